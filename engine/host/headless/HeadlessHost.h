@@ -1,0 +1,43 @@
+#pragma once
+// The headless host: runs the engine on a virtual clock that its user drives. Tests and the
+// headless game advance it frame by frame (`Step`) or by time (`Advance`), and inject touches,
+// keys, pause, focus and low-memory notifications. Main thread only.
+#include <memory>
+
+#include "engine/host/Engine.h"
+
+namespace engine {
+
+struct HeadlessConfig {
+    EngineConfig engine;
+    double frameSeconds = 1.0 / 60.0;
+};
+
+class HeadlessHost {
+public:
+    explicit HeadlessHost(const HeadlessConfig& config = {});
+    ~HeadlessHost();
+
+    Engine& engine() { return *engine_; }
+
+    // One frame of the fixed step, or of the given length.
+    void Step();
+    void Step(double seconds);
+    // Frames until `seconds` of virtual time have passed (the last frame may be shorter).
+    void Advance(double seconds);
+    void StepFrames(int frames);
+
+    void Touch(int fingerId, Vector2 position, TouchPhase phase);
+    void KeyDown(KeyCode key);
+    void Pause(bool paused);
+    void Focus(bool focused);
+    void LowMemory();
+
+    double frameSeconds() const { return frameSeconds_; }
+
+private:
+    std::unique_ptr<Engine> engine_;
+    double frameSeconds_;
+};
+
+}  // namespace engine

@@ -1,0 +1,47 @@
+#include "engine/input/Input.h"
+
+#include <algorithm>
+
+#include "engine/host/Engine.h"
+
+namespace engine {
+
+void InputState::QueueTouch(int fingerId, Vector2 position, TouchPhase phase) {
+    queued_.push_back({fingerId, position, phase});
+}
+
+void InputState::QueueKeyDown(KeyCode key) { queuedKeys_.push_back(key); }
+
+void InputState::BeginFrame() {
+    // Fingers still down from the last frame carry on as Stationary unless an event says otherwise.
+    std::vector<Touch> next;
+    for (const Touch& touch : touches_) {
+        if (touch.phase == TouchPhase::Ended || touch.phase == TouchPhase::Canceled) continue;
+        next.push_back({touch.fingerId, touch.position, TouchPhase::Stationary});
+    }
+    for (const Touch& event : queued_) {
+        auto held = std::find_if(next.begin(), next.end(), [&](const Touch& t) { return t.fingerId == event.fingerId; });
+        if (held == next.end()) {
+            next.push_back(event);
+        } else {
+            // Several events of one finger in one frame: keep a press visible as Began.
+            const bool began = held->phase == TouchPhase::Began;
+            *held = event;
+            if (began && event.phase == TouchPhase::Moved) held->phase = TouchPhase::Began;
+        }
+    }
+    touches_ = std::move(next);
+    queued_.clear();
+    keysDown_ = std::move(queuedKeys_);
+    queuedKeys_.clear();
+}
+
+bool InputState::KeyDown(KeyCode key) const {
+    return std::find(keysDown_.begin(), keysDown_.end(), key) != keysDown_.end();
+}
+
+int Input::touchCount() { return static_cast<int>(Engine::Current().input().touches().size()); }
+Touch Input::GetTouch(int index) { return Engine::Current().input().touches().at(static_cast<size_t>(index)); }
+bool Input::GetKeyDown(KeyCode key) { return Engine::Current().input().KeyDown(key); }
+
+}  // namespace engine

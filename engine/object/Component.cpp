@@ -1,0 +1,112 @@
+#include "engine/object/Component.h"
+
+#include "engine/host/Engine.h"
+#include "engine/object/FrameLoop.h"
+#include "engine/object/GameObject.h"
+#include "engine/object/Guarded.h"
+#include "engine/routine/RoutineRunner.h"
+
+namespace engine {
+
+Transform& Component::transform() const { return gameObject_->transform(); }
+const std::string& Component::name() const { return gameObject_->name(); }
+
+void Component::SetEnabled(bool enabled) {
+    if (enabled_ == enabled) return;
+    enabled_ = enabled;
+    RefreshLive();
+}
+
+void Component::Update() {
+    usesUpdate_ = false;
+    Engine::Current().frame().DropUpdate(this);
+}
+
+void Component::LateUpdate() {
+    usesLateUpdate_ = false;
+    Engine::Current().frame().DropLateUpdate(this);
+}
+
+void Component::Activate() {
+    if (destroyed_ || !gameObject_->activeInHierarchy()) return;
+    if (!awoken_) {
+        awoken_ = true;
+        Guarded(name(), "Awake", [this] { Awake(); });
+        if (!IsAlive()) return;  // Awake may destroy its own object
+    }
+    RefreshLive();
+}
+
+void Component::RefreshLive() {
+    const bool shouldBeLive = awoken_ && !destroyed_ && IsAlive() && enabled_ && gameObject_->activeInHierarchy();
+    if (shouldBeLive == live_) return;
+    live_ = shouldBeLive;
+    FrameLoop& frame = Engine::Current().frame();
+    if (live_) {
+        frame.Add(this);
+        if (!started_) frame.QueueStart(this);
+        Guarded(name(), "OnEnable", [this] { OnEnable(); });
+    } else {
+        frame.Remove(this);
+        Guarded(name(), "OnDisable", [this] { OnDisable(); });
+    }
+}
+
+void Component::RunDestroy() {
+    if (destroyed_) return;
+    if (live_) {
+        live_ = false;
+        Engine::Current().frame().Remove(this);
+        Guarded(name(), "OnDisable", [this] { OnDisable(); });
+    }
+    destroyed_ = true;
+    Engine::Current().routines().StopAll(this);
+    if (awoken_) Guarded(name(), "OnDestroy", [this] { OnDestroy(); });
+    ReleaseHandles();
+}
+
+RoutineHandle Component::StartRoutine(Routine routine) {
+    if (!live_) {
+        Log::Error(fmt::format("Coroutine couldn't be started because the game object '{}' is inactive!", name()));
+        return {};
+    }
+    return Engine::Current().routines().Start(this, std::move(routine));
+}
+
+void Component::StopRoutine(RoutineHandle handle) { Engine::Current().routines().Stop(handle); }
+void Component::StopAllRoutines() { Engine::Current().routines().StopAll(this); }
+
+namespace {
+Routine InvokeRoutine(std::function<void()> action, float delay, float repeatRate, bool repeat) {
+    co_await WaitForSeconds{delay};
+    action();
+    while (repeat) {
+        co_await WaitForSeconds{repeatRate};
+        action();
+    }
+}
+}  // namespace
+
+void Component::Invoke(std::function<void()> action, float delay) {
+    if (!action) return;
+    PruneInvokes();
+    invokes_.push_back(StartRoutine(InvokeRoutine(std::move(action), delay, 0, false)));
+}
+
+void Component::InvokeRepeating(std::function<void()> action, float delay, float repeatRate) {
+    if (!action) return;
+    PruneInvokes();
+    invokes_.push_back(StartRoutine(InvokeRoutine(std::move(action), delay, repeatRate, true)));
+}
+
+void Component::PruneInvokes() {
+    RoutineRunner& routines = Engine::Current().routines();
+    std::erase_if(invokes_, [&](RoutineHandle handle) { return !routines.IsRunning(handle); });
+}
+
+void Component::CancelInvoke() {
+    for (RoutineHandle handle : invokes_) StopRoutine(handle);
+    invokes_.clear();
+}
+
+}  // namespace engine

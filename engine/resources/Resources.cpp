@@ -1,0 +1,64 @@
+#include "engine/resources/Resources.h"
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#include <fmt/format.h>
+
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
+#include "engine/host/Engine.h"
+
+namespace engine {
+
+namespace {
+struct Registry {
+    std::map<std::string, TemplateRef> templates;
+    std::map<std::string, nlohmann::json> data;
+};
+
+Registry& State() {
+    static Registry registry;  // per run: cleared when a new engine starts
+    static const bool reset = [] {
+        Engine::AddRunReset([] { registry = Registry{}; });
+        return true;
+    }();
+    (void)reset;
+    return registry;
+}
+}  // namespace
+
+void Resources::RegisterTemplate(const std::string& path, TemplateRef source) {
+    State().templates[path] = std::move(source);
+}
+
+TemplateRef Resources::LoadTemplate(const std::string& path) {
+    auto& templates = State().templates;
+    auto found = templates.find(path);
+    return found == templates.end() ? nullptr : found->second;
+}
+
+void Resources::RegisterData(const std::string& path, nlohmann::json data) { State().data[path] = std::move(data); }
+void Resources::UnregisterData(const std::string& path) { State().data.erase(path); }
+
+std::optional<nlohmann::json> Resources::LoadJson(const std::string& path) {
+    auto& data = State().data;
+    if (auto found = data.find(path); found != data.end()) return found->second;
+    if (Application::contentPath().empty()) return std::nullopt;
+    const auto file = std::filesystem::path(Application::contentPath()) / "Resources" / (path + ".json");
+    std::ifstream in(file);
+    if (!in) return std::nullopt;
+    try {
+        return nlohmann::json::parse(in);
+    } catch (const std::exception& e) {
+        ReportMalformed(path, e.what());
+        return std::nullopt;
+    }
+}
+
+void Resources::ReportMalformed(const std::string& path, const std::string& reason) {
+    Log::Warning(fmt::format("Resource '{}' is malformed: {}", path, reason));
+}
+
+}  // namespace engine

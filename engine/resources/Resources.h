@@ -1,0 +1,41 @@
+#pragma once
+// Resources by path: data assets are JSON files under <content>/Resources/<path>.json (or data
+// registered in code), read into typed structs through nlohmann-json's from_json; templates are
+// builders registered under their path. Registrations belong to the running engine.
+// Missing assets read as absent; the caller logs as its class says. Main thread only.
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/object/Template.h"
+
+namespace engine {
+
+class Resources {
+public:
+    static void RegisterTemplate(const std::string& path, TemplateRef source);
+    static TemplateRef LoadTemplate(const std::string& path);
+
+    // Data registered in code wins over a file at the same path.
+    static void RegisterData(const std::string& path, nlohmann::json data);
+    static void UnregisterData(const std::string& path);
+    static std::optional<nlohmann::json> LoadJson(const std::string& path);
+
+    // Absent when missing or when the data does not fit T (logged as a warning with the reason).
+    template <class T>
+    static std::optional<T> Load(const std::string& path) {
+        std::optional<nlohmann::json> json = LoadJson(path);
+        if (!json) return std::nullopt;
+        try {
+            return json->get<T>();
+        } catch (const std::exception& e) {
+            ReportMalformed(path, e.what());
+            return std::nullopt;
+        }
+    }
+
+    static void ReportMalformed(const std::string& path, const std::string& reason);
+};
+
+}  // namespace engine

@@ -1,0 +1,11 @@
+#include "core/Networker.h"
+
+#include "platform/reachability/Reachability.h"
+
+namespace vyn {
+
+bool Networker::IsInternetAvaiable() {
+    return platform::Reachability::Current() != platform::NetworkReachability::NotReachable;
+}
+
+}  // namespace vyn

@@ -1,0 +1,87 @@
+#pragma once
+// Singleton bases for data assets:
+//   SingletonScriptable<T>           a default-valued T made in memory on first access
+//   SingletonResourcesScriptable<T>  a copy of the data asset at "T/T" (JSON read with from_json)
+// A missing asset logs the wrong-path error and reads as absent; the next access tries again.
+// Main thread only.
+#include <memory>
+#include <string>
+
+#include <fmt/format.h>
+
+#include "core/Logs.h"
+#include "engine/core/TypeName.h"
+#include "engine/host/Engine.h"
+#include "engine/resources/Resources.h"
+
+namespace vyn {
+
+template <class T>
+class SingletonScriptable {
+public:
+    virtual ~SingletonScriptable() = default;
+
+    static T* Instance() {
+        EnsureRunReset();
+        if (!__instance) {
+            __instance = std::make_unique<T>();
+            __instance->Initialize();
+            Logs::Log("[" + engine::SimpleTypeName<T>() + "] Initialized.");
+        }
+        return __instance.get();
+    }
+
+protected:
+    virtual void Initialize() = 0;
+
+private:
+    static void EnsureRunReset() {
+        static const bool registered = [] {
+            engine::Engine::AddRunReset([] { __instance.reset(); });
+            return true;
+        }();
+        (void)registered;
+    }
+    static inline std::unique_ptr<T> __instance;
+};
+
+template <class T>
+class SingletonResourcesScriptable {
+public:
+    virtual ~SingletonResourcesScriptable() = default;
+
+    static T* Instance() {
+        EnsureRunReset();
+        if (__instance) return __instance.get();
+        std::optional<T> loaded = engine::Resources::Load<T>(ResourcePath());
+        if (!loaded) {
+            Logs::LogError("[" + engine::SimpleTypeName<T>() + "] Wrong resources path: " + ResourcePath() + "!");
+            return nullptr;
+        }
+        __instance = std::make_unique<T>(std::move(*loaded));
+        __instance->Initialize();
+        Logs::Log("[" + engine::SimpleTypeName<T>() + "] Initialized.");
+        return __instance.get();
+    }
+
+    static bool Initialized() { return static_cast<bool>(__instance); }
+    virtual void Preload() {}
+
+protected:
+    static std::string ResourcePath() {
+        return fmt::format("{0}/{1}", engine::SimpleTypeName<T>(), engine::SimpleTypeName<T>());
+    }
+    virtual void Initialize() = 0;
+
+private:
+    static void EnsureRunReset() {
+        static const bool registered = [] {
+            engine::Engine::AddRunReset([] { __instance.reset(); });
+            return true;
+        }();
+        (void)registered;
+    }
+    static inline std::unique_ptr<T> __instance;
+};
+
+}  // namespace vyn

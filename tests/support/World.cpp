@@ -1,0 +1,37 @@
+#include "World.h"
+
+#include <random>
+
+namespace testing_support {
+
+TempDir::TempDir() {
+    std::random_device device;
+    const auto base = std::filesystem::temp_directory_path();
+    do {
+        path_ = base / ("tonkle-test-" + std::to_string(device()));
+    } while (std::filesystem::exists(path_));
+    std::filesystem::create_directories(path_);
+}
+
+TempDir::~TempDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+engine::HeadlessConfig MakeConfig(const std::string& dataPath) {
+    engine::HeadlessConfig config;
+    config.engine.application.dataPath = dataPath;
+    config.engine.application.contentPath = TONKLE_CONTENT_DIR;
+    return config;
+}
+
+World::World() : host_(std::make_unique<engine::HeadlessHost>(MakeConfig(data_.str()))) {}
+
+World::~World() { host_.reset(); }
+
+void World::Restart() {
+    host_.reset();
+    host_ = std::make_unique<engine::HeadlessHost>(MakeConfig(data_.str()));
+}
+
+}  // namespace testing_support

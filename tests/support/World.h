@@ -1,0 +1,49 @@
+#pragma once
+// A headless engine for one test, with its own temporary data folder.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/host/headless/HeadlessHost.h"
+
+namespace testing_support {
+
+// A fresh temporary folder, removed when the object dies.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;  // deleted on purpose: one owner removes the folder
+    TempDir& operator=(const TempDir&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+    std::string str() const { return path_.string(); }
+
+private:
+    std::filesystem::path path_;
+};
+
+engine::HeadlessConfig MakeConfig(const std::string& dataPath);
+
+class World : public ::testing::Test {
+protected:
+    World();
+    ~World() override;
+
+    engine::HeadlessHost& host() { return *host_; }
+    engine::Engine& engine() { return host_->engine(); }
+    void Step(int frames = 1) { host_->StepFrames(frames); }
+    void Advance(double seconds) { host_->Advance(seconds); }
+    // Shuts the engine down and starts a new run on the same data folder.
+    void Restart();
+
+    TempDir data_;
+    engine::LogCapture log_;
+
+private:
+    std::unique_ptr<engine::HeadlessHost> host_;
+};
+
+}  // namespace testing_support
