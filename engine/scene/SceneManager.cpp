@@ -103,7 +103,8 @@ void SceneManager::Activate(const Definition& definition) {
     // The old scene's objects die before the new ones are built; new objects made by OnDestroy
     // handlers land in the new scene.
     old->DestroyAll();
-    sceneUnloaded_.Raise(*old);
+    // The empty scene the engine starts with was never loaded, so it is not reported as unloaded.
+    if (old->buildIndex() >= 0) sceneUnloaded_.Raise(*old);
     old.reset();
     if (definition.build) definition.build();
     sceneLoaded_.Raise(*active_);

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/host/headless/HeadlessHost.h"
@@ -41,6 +42,8 @@ protected:
 
     TempDir data_;
     engine::LogCapture log_;
+    // For components that record their hooks: it outlives the engine, whose shutdown runs hooks too.
+    std::vector<std::string> journal_;
 
 private:
     std::unique_ptr<engine::HeadlessHost> host_;

@@ -1,0 +1,10 @@
+#include "core/events/Listener.h"
+
+namespace vyn {
+
+std::int32_t ListenerId::hashCode() const {
+    const size_t h = ListenerIdHash()(*this);
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(h ^ (h >> 32)));
+}
+
+}  // namespace vyn
