@@ -92,14 +92,14 @@ void Engine::RunFrame(double realDeltaSeconds) {
 
 void Engine::NotifyPause(bool paused) {
     ForEachLiveComponent(*scenes_, [paused](Component& c) {
-        Guarded(c.name(), "OnApplicationPause", [&] { c.OnApplicationPause(paused); });
+        Guarded(&c, "OnApplicationPause", [&] { c.OnApplicationPause(paused); });
     });
     paused_.Raise(paused);
 }
 
 void Engine::NotifyFocus(bool focused) {
     ForEachLiveComponent(*scenes_, [focused](Component& c) {
-        Guarded(c.name(), "OnApplicationFocus", [&] { c.OnApplicationFocus(focused); });
+        Guarded(&c, "OnApplicationFocus", [&] { c.OnApplicationFocus(focused); });
     });
     focusChanged_.Raise(focused);
 }

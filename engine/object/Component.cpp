@@ -31,7 +31,7 @@ void Component::Activate() {
     if (destroyed_ || !gameObject_->activeInHierarchy()) return;
     if (!awoken_) {
         awoken_ = true;
-        Guarded(name(), "Awake", [this] { Awake(); });
+        Guarded(this, "Awake", [this] { Awake(); });
         if (!IsAlive()) return;  // Awake may destroy its own object
     }
     RefreshLive();
@@ -43,12 +43,15 @@ void Component::RefreshLive() {
     live_ = shouldBeLive;
     FrameLoop& frame = Engine::Current().frame();
     if (live_) {
-        frame.Add(this);
-        if (!started_) frame.QueueStart(this);
-        Guarded(name(), "OnEnable", [this] { OnEnable(); });
+        if (started_) {
+            frame.Add(this);
+        } else {
+            frame.QueueStart(this);  // joins the frame lists once started
+        }
+        Guarded(this, "OnEnable", [this] { OnEnable(); });
     } else {
         frame.Remove(this);
-        Guarded(name(), "OnDisable", [this] { OnDisable(); });
+        Guarded(this, "OnDisable", [this] { OnDisable(); });
     }
 }
 
@@ -57,11 +60,11 @@ void Component::RunDestroy() {
     if (live_) {
         live_ = false;
         Engine::Current().frame().Remove(this);
-        Guarded(name(), "OnDisable", [this] { OnDisable(); });
+        Guarded(this, "OnDisable", [this] { OnDisable(); });
     }
     destroyed_ = true;
     Engine::Current().routines().StopAll(this);
-    if (awoken_) Guarded(name(), "OnDestroy", [this] { OnDestroy(); });
+    if (awoken_) Guarded(this, "OnDestroy", [this] { OnDestroy(); });
     ReleaseHandles();
 }
 

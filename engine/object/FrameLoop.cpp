@@ -61,7 +61,9 @@ void FrameLoop::RunStarts() {
         c->pendingStart_ = false;
         if (!c->live_ || c->started_) continue;  // started when it is next enabled
         c->started_ = true;
-        Guarded(c->name(), "Start", [c] { c->Start(); });
+        Guarded(c, "Start", [c] { c->Start(); });
+        // Only started components are on the frame lists, so the passes need no check for it.
+        if (c->live_ && ref) Add(c);
     }
 }
 
@@ -71,11 +73,11 @@ void FrameLoop::RunPass(Pass pass) {
     const size_t count = list.size();
     for (size_t i = 0; i < count; ++i) {
         Component* c = list[i];
-        if (!c || !c->started_) continue;
+        if (!c) continue;
         if (pass == Pass::Update)
-            Guarded(c->name(), "Update", [c] { c->Update(); });
+            Guarded(c, "Update", [c] { c->Update(); });
         else
-            Guarded(c->name(), "LateUpdate", [c] { c->LateUpdate(); });
+            Guarded(c, "LateUpdate", [c] { c->LateUpdate(); });
     }
     Compact();
 }

@@ -9,14 +9,22 @@
 
 namespace engine {
 
-template <class Fn>
-void Guarded(const std::string& who, const char* hook, Fn&& fn) {
+inline std::string NameOf(const char* name) { return name; }
+template <class T>
+std::string NameOf(const T* object) {
+    return object->name();
+}
+
+// `Who` is anything that gives a name through name(); it is asked only when something was thrown,
+// so the hot path pays nothing for it.
+template <class Who, class Fn>
+void Guarded(const Who& who, const char* hook, Fn&& fn) {
     try {
         fn();
     } catch (const std::exception& e) {
-        Log::Error(fmt::format("Exception in {} of {}: {}", hook, who, e.what()));
+        Log::Error(fmt::format("Exception in {} of {}: {}", hook, NameOf(who), e.what()));
     } catch (...) {
-        Log::Error(fmt::format("Exception in {} of {}", hook, who));
+        Log::Error(fmt::format("Exception in {} of {}", hook, NameOf(who)));
     }
 }
 

@@ -4,8 +4,10 @@
 // A dispatch calls a snapshot of the key's listeners, so callbacks that register or remove
 // listeners don't change the dispatch in progress; a callback that throws ends the dispatch and
 // the exception reaches the dispatcher. Main thread only; no locks.
-#include <array>
+#include <cstddef>
+#include <cstring>
 #include <functional>
+#include <type_traits>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -69,16 +71,17 @@ public:
         const std::vector<Entry>& listeners = found->second;
         if (EnableDebugLog)
             DebugLog(fmt::format("Dispatch total_events={0}, key={1})", listeners.size(), KeyName(key)));
-        // The snapshot lives on the stack for up to kInline listeners.
+        // The snapshot lives on the stack for up to kInline listeners (entries are trivially
+        // copyable, so it is a plain copy of the ones in use).
         const size_t count = listeners.size();
-        std::array<Entry, kInline> inlineSnapshot;
+        alignas(Entry) std::byte inlineStorage[sizeof(Entry) * kInline];
         std::vector<Entry> heapSnapshot;
-        Entry* snapshot = inlineSnapshot.data();
+        Entry* snapshot = reinterpret_cast<Entry*>(inlineStorage);
         if (count > kInline) {
             heapSnapshot.assign(listeners.begin(), listeners.end());
             snapshot = heapSnapshot.data();
         } else {
-            std::copy(listeners.begin(), listeners.end(), inlineSnapshot.begin());
+            std::memcpy(static_cast<void*>(snapshot), listeners.data(), count * sizeof(Entry));
         }
         for (size_t i = 0; i < count; ++i) {
             if (!snapshot[i].call) continue;
@@ -106,6 +109,7 @@ private:
         ListenerId id;
         Call call;
     };
+    static_assert(std::is_trivially_copyable_v<Entry>);
     std::unordered_map<Key, std::vector<Entry>, KeyHash> observerDictionary;
 };
 

@@ -1,0 +1,203 @@
+// The kernel's hot paths against baselines measured in the same run:
+//   dispatch of one event to 8 listeners      vs 8 direct calls of the same functions
+//   one headless frame, 1,000 empty Updates   vs a plain loop of 1,000 virtual calls
+//   Schedule from 4 producer threads          (enqueues per second; the main thread drains)
+// Ratios are printed at the end; they are measurements, not pass/fail checks.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <new>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/Excutor.h"
+#include "core/events/EventDispatcher.h"
+#include "engine/core/Log.h"
+#include "engine/host/headless/HeadlessHost.h"
+#include "engine/object/GameObject.h"
+
+// Counts heap allocations so that the dispatch benchmark can report allocations per dispatch.
+static std::atomic<long long> allocations{0};
+void* operator new(std::size_t size) {
+    ++allocations;
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+std::map<std::string, double> results;  // benchmark name -> ns per iteration
+
+engine::HeadlessConfig QuietConfig() {
+    engine::HeadlessConfig config;
+    config.engine.application.dataPath = "/tmp/tonkle-bench";
+    return config;
+}
+
+struct OnPing : vyn::observer::IEventParam {
+    int value = 0;
+};
+
+struct Sink {
+    long long total = 0;
+    void OnPing(const ::OnPing& e) { total += e.value; }
+};
+
+void BM_Dispatch8Listeners(benchmark::State& state) {
+    engine::HeadlessHost host(QuietConfig());
+    std::vector<Sink> sinks(static_cast<size_t>(state.range(0)));
+    auto* bus = vyn::EventDispatcher::Instance();
+    for (auto& sink : sinks) bus->AddListener(vyn::Listen<&Sink::OnPing>(&sink));
+    OnPing ping{.value = 1};
+    const long long before = allocations.load();
+    for (auto _ : state) {
+        bus->Dispatch(ping);
+        benchmark::ClobberMemory();
+    }
+    state.counters["allocs/dispatch"] =
+        static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_Dispatch8Listeners)->Arg(8)->Arg(16);
+
+void BM_Direct8Calls(benchmark::State& state) {
+    std::vector<Sink> sinks(8);
+    // The same callables the bus holds, called directly through their function pointers.
+    std::vector<vyn::Listener<const OnPing&>> calls;
+    for (auto& sink : sinks) calls.push_back(vyn::Listen<&Sink::OnPing>(&sink));
+    OnPing ping{.value = 1};
+    for (auto _ : state) {
+        for (auto& call : calls) call(ping);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_Direct8Calls);
+
+class Empty : public engine::Component {
+protected:
+    void Update() override { benchmark::ClobberMemory(); }
+};
+
+void BM_FrameWith1000Updates(benchmark::State& state) {
+    engine::HeadlessHost host(QuietConfig());
+    for (int i = 0; i < 1000; ++i) engine::GameObject::Create("c")->AddComponent<Empty>();
+    host.StepFrames(3);  // everything started, hook-less components dropped from the lists
+    for (auto _ : state) host.Step();
+}
+BENCHMARK(BM_FrameWith1000Updates);
+
+void BM_EmptyFrame(benchmark::State& state) {
+    engine::HeadlessHost host(QuietConfig());
+    host.StepFrames(3);
+    for (auto _ : state) host.Step();
+}
+BENCHMARK(BM_EmptyFrame);
+
+struct Base {
+    virtual ~Base() = default;
+    virtual void Update() = 0;
+};
+struct Derived : Base {
+    void Update() override { benchmark::ClobberMemory(); }
+};
+
+void BM_Plain1000VirtualCalls(benchmark::State& state) {
+    std::vector<std::unique_ptr<Base>> objects;
+    for (int i = 0; i < 1000; ++i) objects.push_back(std::make_unique<Derived>());
+    std::vector<Base*> list;
+    for (auto& o : objects) list.push_back(o.get());
+    for (auto _ : state)
+        for (Base* b : list) b->Update();
+}
+BENCHMARK(BM_Plain1000VirtualCalls);
+
+// The same loop over objects of a component's size that lie among other allocations, as scene
+// objects do: it tells the loop's cost apart from the cost of touching scattered memory.
+struct Padded : Base {
+    char payload[96];
+    void Update() override { benchmark::ClobberMemory(); }
+};
+
+void BM_Scattered1000VirtualCalls(benchmark::State& state) {
+    std::vector<std::unique_ptr<Base>> objects;
+    std::vector<std::unique_ptr<char[]>> between;
+    for (int i = 0; i < 1000; ++i) {
+        objects.push_back(std::make_unique<Padded>());
+        for (int k = 0; k < 4; ++k) between.push_back(std::make_unique<char[]>(120));
+    }
+    std::vector<Base*> list;
+    for (auto& o : objects) list.push_back(o.get());
+    for (auto _ : state)
+        for (Base* b : list) b->Update();
+}
+BENCHMARK(BM_Scattered1000VirtualCalls);
+
+void BM_Schedule4Producers(benchmark::State& state) {
+    constexpr int kProducers = 4;
+    constexpr int kPerProducer = 250000;
+    engine::HeadlessHost host(QuietConfig());
+    vyn::Excutor::Instance();
+    host.Step();
+    for (auto _ : state) {
+        std::atomic<int> counter{0};
+        std::vector<std::thread> producers;
+        for (int p = 0; p < kProducers; ++p) {
+            producers.emplace_back([&counter] {
+                for (int i = 0; i < kPerProducer; ++i) vyn::Excutor::Schedule([&counter] { ++counter; }, 0, false);
+            });
+        }
+        for (auto& t : producers) t.join();
+        state.PauseTiming();
+        // Drain outside the timing: the main thread runs one task per frame by design.
+        while (vyn::Excutor::Instance()->queuedTasks() > 0) host.Step();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kProducers * kPerProducer);
+}
+BENCHMARK(BM_Schedule4Producers)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+class Collector : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        // With repetitions the median counts; a single run counts as it is.
+        for (const Run& run : runs) {
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (run.run_type == Run::RT_Aggregate && !median) continue;
+            const std::string name = run.run_name.str();
+            results[name] = run.GetAdjustedRealTime();
+            if (run.counters.count("items_per_second"))
+                results[name + "/items_per_second"] = run.counters.at("items_per_second");
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    engine::Log::SetConsoleEnabled(false);
+    benchmark::Initialize(&argc, argv);
+    Collector reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    auto ratio = [](const std::string& a, const std::string& b) {
+        if (!results.count(a) || !results.count(b) || results[b] == 0) return -1.0;
+        return results[a] / results[b];
+    };
+    std::printf("\nratio dispatch(8) / direct(8):         %.2fx (goal <= 3x)\n",
+                ratio("BM_Dispatch8Listeners/8", "BM_Direct8Calls"));
+    std::printf("ratio frame(1000) / virtual loop(1000): %.2fx (goal <= 2x)\n",
+                ratio("BM_FrameWith1000Updates", "BM_Plain1000VirtualCalls"));
+    std::printf("ratio frame(1000) / scattered loop(1000): %.2fx\n",
+                ratio("BM_FrameWith1000Updates", "BM_Scattered1000VirtualCalls"));
+    for (auto& [name, value] : results)
+        if (name.find("items_per_second") != std::string::npos)
+            std::printf("schedule, 4 producers: %.2f million enqueues/s (goal >= 2)\n", value / 1e6);
+    benchmark::Shutdown();
+    return 0;
+}
