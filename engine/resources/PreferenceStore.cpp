@@ -1,0 +1,502 @@
+#include "engine/resources/PreferenceStore.h"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <bit>
+#include <cerrno>
+#include <cstring>
+#include <limits>
+#include <system_error>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "engine/core/Log.h"
+
+// How the file survives a crash.
+// The store runs SQLite in WAL mode with synchronous=FULL. Every commit appends the frame's changes
+// to the write-ahead log and syncs it before the commit returns, and a reader (the next run)
+// replays only whole, checksummed transactions from the log. So a process killed at any moment, or
+// a device losing power, keeps every committed frame, loses at most the frame being written, and
+// never sees half of one. NORMAL would skip the sync on commit: still safe from process crashes,
+// but a power cut could then lose several frames, including ones written on Save or pause, which
+// callers take as durable. The cost is one sync per frame that wrote something, and frames rarely do.
+
+namespace engine {
+namespace {
+
+constexpr std::int32_t kApplicationId = 0x544E4B50;  // "TNKP" in the file header marks the store as ours
+constexpr std::int64_t kSchemaVersion = 1;
+
+enum StoredType : std::int64_t { kText = 1, kInt = 2, kFloat = 3 };
+
+// What went wrong while opening: a file that is not a readable store is moved aside; any other
+// failure (no permission, disk full, locked by another process) leaves the file where it is.
+struct Problem {
+    bool corrupt = false;
+    std::string reason;
+};
+using Check = std::optional<Problem>;  // empty when the step worked
+
+bool IsCorruption(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+Problem SqliteProblem(sqlite3* db, int rc) {
+    return Problem{IsCorruption(rc), fmt::format("{} (SQLite code {})", sqlite3_errmsg(db), rc)};
+}
+
+Problem NotOurs(std::string reason) {
+    return Problem{true, std::move(reason)};
+}
+
+std::string WithSuffix(const std::filesystem::path& path, std::string_view suffix) {
+    return path.string() + std::string(suffix);
+}
+
+}  // namespace
+
+void PreferenceStore::DatabaseCloser::operator()(sqlite3* db) const {
+    const int rc = sqlite3_close_v2(db);
+    if (rc != SQLITE_OK)
+        Log::Error(fmt::format("PlayerPrefs: cannot close the store (SQLite code {})", rc));
+}
+
+// sqlite3_finalize repeats the error of the statement's last step, which was handled where it happened.
+void PreferenceStore::StatementFinalizer::operator()(sqlite3_stmt* statement) const {
+    sqlite3_finalize(statement);
+}
+
+struct PreferenceStore::OpenResult {
+    Database db;
+    Statement upsert;
+    Statement erase;
+    KeyMap<Value> values;
+    Check problem;
+};
+
+namespace {
+
+Check Execute(sqlite3* db, const char* sql) {
+    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        return SqliteProblem(db, rc);
+    return std::nullopt;
+}
+
+template <class Deleter>
+Check Prepare(sqlite3* db, const char* sql, std::unique_ptr<sqlite3_stmt, Deleter>& out) {
+    sqlite3_stmt* statement = nullptr;
+    const int rc = sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+    out.reset(statement);
+    if (rc != SQLITE_OK)
+        return SqliteProblem(db, rc);
+    return std::nullopt;
+}
+
+// Runs a statement that yields one row and reads its first column as text.
+Check QueryText(sqlite3* db, const char* sql, std::string& out) {
+    sqlite3_stmt* raw = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &raw, nullptr);
+    std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)> statement(raw, &sqlite3_finalize);
+    if (rc != SQLITE_OK)
+        return SqliteProblem(db, rc);
+    rc = sqlite3_step(raw);
+    if (rc != SQLITE_ROW)
+        return rc == SQLITE_DONE ? NotOurs(fmt::format("{} gave no answer", sql)) : SqliteProblem(db, rc);
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(raw, 0));
+    out = text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(raw, 0))) : std::string();
+    return std::nullopt;
+}
+
+Check QueryInt(sqlite3* db, const char* sql, std::int64_t& out) {
+    std::string text;
+    if (Check problem = QueryText(db, sql, text))
+        return problem;
+    char* end = nullptr;
+    errno = 0;
+    out = std::strtoll(text.c_str(), &end, 10);
+    if (errno != 0 || end == text.c_str() || *end != '\0')
+        return NotOurs(fmt::format("{} gave {}", sql, text));
+    return std::nullopt;
+}
+
+// The file is created here rather than by SQLite so that it never exists with a wider mode.
+// SQLite gives its -wal and -shm files the mode of the database file.
+Check CreateFilePrivately(const std::filesystem::path& path) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return Problem{false, std::strerror(errno)};
+    const bool restricted = ::fchmod(fd, 0600) == 0;
+    const int chmodError = errno;
+    ::close(fd);
+    if (!restricted) {
+        Log::Warning(fmt::format("PlayerPrefs: cannot restrict {} to its owner ({})", path.string(),
+                                 std::strerror(chmodError)));
+    }
+    return std::nullopt;
+}
+
+// A file that was never written holds no tables and is fresh; anything else must be ours.
+Check CheckSchema(sqlite3* db, bool& fresh) {
+    std::int64_t applicationId = 0, version = 0, tables = 0;
+    if (Check problem = QueryInt(db, "PRAGMA application_id", applicationId))
+        return problem;
+    if (Check problem = QueryInt(db, "PRAGMA user_version", version))
+        return problem;
+    if (Check problem = QueryInt(db, "SELECT count(*) FROM sqlite_schema", tables))
+        return problem;
+    fresh = applicationId == 0 && version == 0 && tables == 0;
+    if (fresh || (applicationId == kApplicationId && version == kSchemaVersion))
+        return std::nullopt;
+    return NotOurs(fmt::format("it holds another schema (application id {}, version {}, {} tables)",
+                               applicationId, version, tables));
+}
+
+constexpr const char* kCreateTable =
+    "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value NOT NULL) WITHOUT ROWID";
+
+Check CreateSchema(sqlite3* db) {
+    const std::string create =
+        fmt::format("BEGIN IMMEDIATE; {}; PRAGMA application_id = {}; PRAGMA user_version = {}; COMMIT;",
+                    kCreateTable, kApplicationId, kSchemaVersion);
+    if (Check problem = Execute(db, create.c_str())) {
+        // The handle is closed right after; a rollback that fails too leaves nothing to undo.
+        if (!sqlite3_get_autocommit(db))
+            (void)Execute(db, "ROLLBACK");
+        return problem;
+    }
+    return std::nullopt;
+}
+
+Check QuickCheck(sqlite3* db) {
+    std::string verdict;
+    if (Check problem = QueryText(db, "PRAGMA quick_check(1)", verdict))
+        return problem;
+    if (verdict != "ok")
+        return NotOurs(fmt::format("its integrity check says: {}", verdict));
+    return std::nullopt;
+}
+
+std::optional<std::string> MoveAside(const std::filesystem::path& path) {
+    std::string aside;
+    std::error_code error;
+    for (int n = 1;; ++n) {
+        aside = WithSuffix(path, fmt::format(".corrupt-{}", n));
+        if (!std::filesystem::exists(aside, error) && !std::filesystem::exists(aside + "-wal", error))
+            break;
+    }
+    std::filesystem::rename(path, aside, error);
+    if (error)
+        return std::nullopt;
+    // The log and its index belong to the bad file: left behind, SQLite would replay them into the
+    // fresh store. Kept beside it, they open together.
+    for (const char* companion : {"-wal", "-shm"}) {
+        const std::string from = WithSuffix(path, companion);
+        if (!std::filesystem::exists(from, error))
+            continue;
+        std::filesystem::rename(from, aside + companion, error);
+        if (error)
+            std::filesystem::remove(from, error);
+    }
+    return aside;
+}
+
+}  // namespace
+
+PreferenceStore::OpenResult PreferenceStore::OpenFile(const std::filesystem::path& path) {
+    OpenResult result;
+    if (Check problem = CreateFilePrivately(path)) {
+        result.problem = problem;
+        return result;
+    }
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    result.db.reset(raw);  // a handle comes back even on failure and must be closed
+    if (rc != SQLITE_OK) {
+        result.problem = raw ? SqliteProblem(raw, rc) : Problem{false, sqlite3_errstr(rc)};
+        return result;
+    }
+    sqlite3* db = result.db.get();
+    if (sqlite3_extended_result_codes(db, 1) != SQLITE_OK || sqlite3_busy_timeout(db, 500) != SQLITE_OK) {
+        result.problem = Problem{false, sqlite3_errmsg(db)};
+        return result;
+    }
+    // Everything is read before anything is written, so that a file moved aside stays as it was
+    // found. The first read meets the header: garbage shows up here as "file is not a database".
+    bool fresh = false;
+    result.problem = CheckSchema(db, fresh);
+    if (!result.problem && !fresh)
+        result.problem = QuickCheck(db);
+    if (!result.problem && !fresh)
+        LoadValues(db, result);
+    if (result.problem)
+        return result;
+    // Where WAL is not available the answer is another mode, and the rollback journal with
+    // synchronous=FULL gives the same guarantee at a higher cost per commit.
+    std::string journalMode;
+    result.problem = QueryText(db, "PRAGMA journal_mode=WAL", journalMode);
+    if (!result.problem)
+        result.problem = Execute(db, "PRAGMA synchronous=FULL");
+    if (!result.problem && fresh)
+        result.problem = CreateSchema(db);
+    if (!result.problem)
+        result.problem =
+            Prepare(db, "INSERT OR REPLACE INTO prefs(key, type, value) VALUES(?1, ?2, ?3)", result.upsert);
+    if (!result.problem)
+        result.problem = Prepare(db, "DELETE FROM prefs WHERE key = ?1", result.erase);
+    return result;
+}
+
+void PreferenceStore::LoadValues(sqlite3* db, OpenResult& result) {
+    Statement statement;
+    result.problem = Prepare(db, "SELECT key, type, value FROM prefs", statement);
+    if (result.problem)
+        return;
+    sqlite3_stmt* row = statement.get();
+    int rc = SQLITE_OK;
+    while ((rc = sqlite3_step(row)) == SQLITE_ROW) {
+        if (sqlite3_column_type(row, 0) != SQLITE_TEXT || sqlite3_column_type(row, 1) != SQLITE_INTEGER) {
+            result.problem = NotOurs("it holds an entry without key or type");
+            return;
+        }
+        std::string key(reinterpret_cast<const char*>(sqlite3_column_text(row, 0)),
+                        static_cast<size_t>(sqlite3_column_bytes(row, 0)));
+        std::optional<Value> value = ReadValue(row);
+        if (!value) {
+            result.problem = NotOurs(fmt::format("its entry {} holds no value of its type", key));
+            return;
+        }
+        result.values.insert_or_assign(std::move(key), std::move(*value));
+    }
+    if (rc != SQLITE_DONE)
+        result.problem = SqliteProblem(db, rc);
+}
+
+// Text is kept as a blob so that any bytes round-trip; a float as its bit pattern, because SQLite
+// turns a NaN into NULL and would lose the sign of a zero.
+std::optional<PreferenceStore::Value> PreferenceStore::ReadValue(sqlite3_stmt* row) {
+    const std::int64_t type = sqlite3_column_int64(row, 1);
+    const int storage = sqlite3_column_type(row, 2);
+    if (type == kText && storage == SQLITE_BLOB) {
+        const auto* bytes = static_cast<const char*>(sqlite3_column_blob(row, 2));
+        const auto size = static_cast<size_t>(sqlite3_column_bytes(row, 2));
+        return Value(bytes ? std::string(bytes, size) : std::string());
+    }
+    if (storage != SQLITE_INTEGER)
+        return std::nullopt;
+    const std::int64_t number = sqlite3_column_int64(row, 2);
+    if (type == kInt && number >= std::numeric_limits<std::int32_t>::min() &&
+        number <= std::numeric_limits<std::int32_t>::max()) {
+        return Value(static_cast<std::int32_t>(number));
+    }
+    if (type == kFloat && number >= 0 && number <= std::numeric_limits<std::uint32_t>::max()) {
+        return Value(std::bit_cast<float>(static_cast<std::uint32_t>(number)));
+    }
+    return std::nullopt;
+}
+
+PreferenceStore::PreferenceStore(std::filesystem::path path) : path_(std::move(path)) {
+    Open();
+}
+
+PreferenceStore::~PreferenceStore() {
+    CommitPending();
+}
+
+void PreferenceStore::Adopt(OpenResult& result) {
+    db_ = std::move(result.db);
+    upsert_ = std::move(result.upsert);
+    erase_ = std::move(result.erase);
+    values_ = std::move(result.values);
+}
+
+void PreferenceStore::Open() {
+    if (path_.empty())
+        return;  // asked for a store in memory
+    OpenResult first = OpenFile(path_);
+    if (!first.problem) {
+        Adopt(first);
+        return;
+    }
+    const std::string reason = first.problem->reason;
+    if (!first.problem->corrupt) {
+        Log::Error(
+            fmt::format("PlayerPrefs: cannot open {} ({}); preferences are kept in memory for this run",
+                        path_.string(), reason));
+        return;
+    }
+    first = OpenResult{};  // closes the bad file before it is renamed
+    const std::optional<std::string> aside = MoveAside(path_);
+    if (!aside) {
+        Log::Error(
+            fmt::format("PlayerPrefs: {} is not a readable preference store ({}) and cannot be moved aside; "
+                        "preferences are kept in memory for this run",
+                        path_.string(), reason));
+        return;
+    }
+    OpenResult fresh = OpenFile(path_);
+    if (fresh.problem) {
+        Log::Error(
+            fmt::format("PlayerPrefs: {} is not a readable preference store ({}); it was moved to {}, but a "
+                        "fresh store cannot be opened ({}); preferences are kept in memory for this run",
+                        path_.string(), reason, *aside, fresh.problem->reason));
+        return;
+    }
+    Log::Error(
+        fmt::format("PlayerPrefs: {} is not a readable preference store ({}); it was moved to {} and a fresh "
+                    "store was opened",
+                    path_.string(), reason, *aside));
+    Adopt(fresh);
+}
+
+const PreferenceStore::Value* PreferenceStore::Find(std::string_view key) const {
+    const auto it = values_.find(key);
+    return it == values_.end() ? nullptr : &it->second;
+}
+
+std::string PreferenceStore::GetString(std::string_view key, std::string_view defaultValue) const {
+    const Value* value = Find(key);
+    if (const auto* text = value ? std::get_if<std::string>(value) : nullptr)
+        return *text;
+    return std::string(defaultValue);
+}
+
+std::int32_t PreferenceStore::GetInt(std::string_view key, std::int32_t defaultValue) const {
+    const Value* value = Find(key);
+    if (const auto* number = value ? std::get_if<std::int32_t>(value) : nullptr)
+        return *number;
+    return defaultValue;
+}
+
+float PreferenceStore::GetFloat(std::string_view key, float defaultValue) const {
+    const Value* value = Find(key);
+    if (const auto* number = value ? std::get_if<float>(value) : nullptr)
+        return *number;
+    return defaultValue;
+}
+
+bool PreferenceStore::HasKey(std::string_view key) const {
+    return Find(key) != nullptr;
+}
+
+void PreferenceStore::Set(std::string_view key, Value value) {
+    std::string name(key);
+    pending_.insert_or_assign(name, value);
+    values_.insert_or_assign(std::move(name), std::move(value));
+}
+
+void PreferenceStore::SetString(std::string_view key, std::string_view value) {
+    Set(key, Value(std::string(value)));
+}
+void PreferenceStore::SetInt(std::string_view key, std::int32_t value) {
+    Set(key, Value(value));
+}
+void PreferenceStore::SetFloat(std::string_view key, float value) {
+    Set(key, Value(value));
+}
+
+void PreferenceStore::DeleteKey(std::string_view key) {
+    const auto it = values_.find(key);
+    if (it == values_.end())
+        return;
+    values_.erase(it);
+    pending_.insert_or_assign(std::string(key), std::nullopt);
+}
+
+void PreferenceStore::DeleteAll() {
+    values_.clear();
+    pending_.clear();
+    clearPending_ = true;
+}
+
+bool PreferenceStore::CommitPending() {
+    if (!HasPending())
+        return true;
+    if (!db_) {
+        // Nothing to write to: the values live on in memory only.
+        pending_.clear();
+        clearPending_ = false;
+        return false;
+    }
+    if (std::optional<std::string> error = WritePending()) {
+        if (!lastCommitFailed_) {
+            Log::Error(fmt::format("PlayerPrefs: cannot write preferences to {} ({}); they stay pending",
+                                   path_.string(), *error));
+        }
+        lastCommitFailed_ = true;
+        return false;
+    }
+    pending_.clear();
+    clearPending_ = false;
+    lastCommitFailed_ = false;
+    ++commitCount_;
+    return true;
+}
+
+std::optional<std::string> PreferenceStore::WritePending() {
+    sqlite3* db = db_.get();
+    std::optional<std::string> error = Run("BEGIN IMMEDIATE");
+    if (error)
+        return error;
+    if (clearPending_)
+        error = Run("DELETE FROM prefs");
+    for (auto it = pending_.begin(); !error && it != pending_.end(); ++it)
+        error = WriteEntry(it->first, it->second);
+    if (!error)
+        error = Run("COMMIT");
+    // Some failures (a full disk, an I/O error) end the transaction by themselves.
+    if (error && !sqlite3_get_autocommit(db)) {
+        if (std::optional<std::string> rollback = Run("ROLLBACK"))
+            *error += "; " + *rollback;
+    }
+    return error;
+}
+
+std::optional<std::string> PreferenceStore::Run(const char* sql) {
+    if (Check problem = Execute(db_.get(), sql))
+        return problem->reason;
+    return std::nullopt;
+}
+
+std::optional<std::string> PreferenceStore::WriteEntry(const std::string& key,
+                                                       const std::optional<Value>& value) {
+    sqlite3* db = db_.get();
+    sqlite3_stmt* statement = value ? upsert_.get() : erase_.get();
+    int rc = sqlite3_bind_text(statement, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    if (rc == SQLITE_OK && value) {
+        if (const auto* text = std::get_if<std::string>(&*value)) {
+            rc = sqlite3_bind_int64(statement, 2, kText);
+            // A non-null pointer even for empty text: a null one would bind NULL.
+            if (rc == SQLITE_OK)
+                rc = sqlite3_bind_blob64(statement, 3, text->c_str(), text->size(), SQLITE_STATIC);
+        } else if (const auto* number = std::get_if<std::int32_t>(&*value)) {
+            rc = sqlite3_bind_int64(statement, 2, kInt);
+            if (rc == SQLITE_OK)
+                rc = sqlite3_bind_int64(statement, 3, *number);
+        } else {
+            rc = sqlite3_bind_int64(statement, 2, kFloat);
+            if (rc == SQLITE_OK)
+                rc = sqlite3_bind_int64(statement, 3, std::bit_cast<std::uint32_t>(std::get<float>(*value)));
+        }
+    }
+    if (rc == SQLITE_OK)
+        rc = sqlite3_step(statement);
+    if (rc == SQLITE_DONE)
+        rc = SQLITE_OK;
+    std::optional<std::string> error;
+    if (rc != SQLITE_OK)
+        error = SqliteProblem(db, rc).reason;
+    // Reset repeats a failed step's code, already reported; the bindings point into `pending_`,
+    // so they are cleared before that changes.
+    sqlite3_reset(statement);
+    if (sqlite3_clear_bindings(statement) != SQLITE_OK && !error)
+        error = "cannot clear a statement";
+    return error;
+}
+
+}  // namespace engine

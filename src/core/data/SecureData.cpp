@@ -1,0 +1,138 @@
+#include "core/data/SecureData.h"
+
+#include <fmt/format.h>
+
+#include "engine/resources/PlayerPrefs.h"
+
+namespace vyn::core::data {
+namespace {
+
+// The length of the UTF-8 character the text starts with, so that dropping the tag never splits one.
+size_t FirstCharacterLength(std::string_view text) {
+    size_t length = 1;
+    while (length < text.size() && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80 && length < 4)
+        ++length;
+    return length;
+}
+
+// Shared by the getters: absent for a missing or empty entry, otherwise the value's cipher text.
+template <class T, class Decrypt>
+T Get(std::string_view key, T defaultValue, Decrypt decrypt) {
+    const std::optional<std::string> value = SecureData::GetEncryptedValue(key);
+    if (!value || value->empty())
+        return defaultValue;
+    return decrypt(*value);
+}
+
+}  // namespace
+
+std::string SecureData::EncryptedKey(std::string_view key) {
+    return fmt::format("{0}{1}", KeyPrefix, Encryption::EncryptString(key).value_or(""));
+}
+
+bool SecureData::HasKey(std::string_view key) {
+    return engine::PlayerPrefs::HasKey(EncryptedKey(key));
+}
+
+void SecureData::SaveKey(std::string_view key, std::string_view valuePrefix,
+                         const std::optional<std::string>& encryptedValue) {
+    engine::PlayerPrefs::SetString(EncryptedKey(key),
+                                   fmt::format("{0}{1}", valuePrefix, encryptedValue.value_or("")));
+}
+
+std::optional<std::string> SecureData::GetEncryptedValue(std::string_view key) {
+    const std::string stored = engine::PlayerPrefs::GetString(EncryptedKey(key), "");
+    if (stored.empty())
+        return std::nullopt;
+    return stored.substr(FirstCharacterLength(stored));
+}
+
+void SecureData::SetBool(std::string_view key, bool value) {
+    SaveKey(key, BoolPrefix, Encryption::EncryptBool(value));
+}
+void SecureData::SetInt(std::string_view key, std::int32_t value) {
+    SaveKey(key, IntPrefix, Encryption::EncryptInt(value));
+}
+void SecureData::SetUInt(std::string_view key, std::uint32_t value) {
+    SaveKey(key, UIntPrefix, Encryption::EncryptUInt(value));
+}
+void SecureData::SetLong(std::string_view key, std::int64_t value) {
+    SaveKey(key, LongPrefix, Encryption::EncryptLong(value));
+}
+void SecureData::SetULong(std::string_view key, std::uint64_t value) {
+    SaveKey(key, ULongPrefix, Encryption::EncryptULong(value));
+}
+void SecureData::SetFloat(std::string_view key, float value) {
+    SaveKey(key, FloatPrefix, Encryption::EncryptFloat(value));
+}
+void SecureData::SetDouble(std::string_view key, double value) {
+    SaveKey(key, DoublePrefix, Encryption::EncryptDouble(value));
+}
+void SecureData::SetString(std::string_view key, std::optional<std::string_view> value) {
+    SaveKey(key, StringPrefix, Encryption::EncryptString(value));
+}
+
+bool SecureData::GetBool(std::string_view key, bool defaultValue) {
+    return Get(key, defaultValue, [](const std::string& v) { return Encryption::DecryptBool(v); });
+}
+std::int32_t SecureData::GetInt(std::string_view key, std::int32_t defaultValue) {
+    return Get(key, defaultValue, [](const std::string& v) { return Encryption::DecryptInt(v); });
+}
+std::uint32_t SecureData::GetUInt(std::string_view key, std::uint32_t defaultValue) {
+    return Get(key, defaultValue, [](const std::string& v) { return Encryption::DecryptUInt(v); });
+}
+std::int64_t SecureData::GetLong(std::string_view key, std::int64_t defaultValue) {
+    return Get(key, defaultValue, [](const std::string& v) { return Encryption::DecryptLong(v); });
+}
+std::uint64_t SecureData::GetULong(std::string_view key, std::uint64_t defaultValue) {
+    return Get(key, defaultValue, [](const std::string& v) { return Encryption::DecryptULong(v); });
+}
+float SecureData::GetFloat(std::string_view key, float defaultValue) {
+    return Get(key, defaultValue, [](const std::string& v) { return Encryption::DecryptFloat(v); });
+}
+double SecureData::GetDouble(std::string_view key, double defaultValue) {
+    return Get(key, defaultValue, [](const std::string& v) { return Encryption::DecryptDouble(v); });
+}
+std::optional<std::string> SecureData::GetString(std::string_view key,
+                                                 std::optional<std::string> defaultValue) {
+    return Get(key, std::move(defaultValue),
+               [](const std::string& v) { return Encryption::DecryptString(v); });
+}
+
+void SecureData::SetDateTime(std::string_view key, const DateTime& value) {
+    SetString(key, ToRoundTripString(value));
+}
+
+DateTime SecureData::GetDateTime(std::string_view key, const DateTime& defaultValue) {
+    const std::optional<std::string> text = GetString(key, std::nullopt);
+    if (!text || text->empty())
+        return defaultValue;
+    if (std::optional<DateTime> value = ParseRoundTrip(*text))
+        return *value;
+    throw FormatError("The stored text is not a round-trip date and time.");
+}
+
+void SecureData::SetTimeSpan(std::string_view key, TimeSpan value) {
+    SetString(key, ToConstantString(value));
+}
+
+TimeSpan SecureData::GetTimeSpan(std::string_view key, TimeSpan defaultValue) {
+    const std::optional<std::string> text = GetString(key, std::nullopt);
+    if (!text || text->empty())
+        return defaultValue;
+    if (std::optional<TimeSpan> value = ParseConstant(*text))
+        return *value;
+    throw FormatError("The stored text is not a time span in the constant form.");
+}
+
+bool SecureData::IsEncryptedKey(std::string_view key) {
+    return key.starts_with(KeyPrefix);
+}
+
+std::optional<std::string> SecureData::DecryptKey(std::string_view encryptedKey) {
+    if (!IsEncryptedKey(encryptedKey))
+        return std::string(encryptedKey);
+    return Encryption::DecryptString(encryptedKey.substr(KeyPrefix.size()));
+}
+
+}  // namespace vyn::core::data
