@@ -61,6 +61,7 @@ const std::string& Application::identifier() { return State().config.identifier;
 const std::string& Application::version() { return State().config.version; }
 const std::string& Application::persistentDataPath() { return State().config.dataPath; }
 const std::string& Application::contentPath() { return State().config.contentPath; }
+const std::string& Application::generatedContentPath() { return State().config.generatedPath; }
 const std::string& Application::deviceUniqueIdentifier() { return State().deviceId; }
 const std::string& Application::deviceModel() { return State().config.deviceModel; }
 int Application::systemMemorySize() { return State().config.systemMemoryMb; }

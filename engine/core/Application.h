@@ -17,7 +17,8 @@ struct ApplicationConfig {
     std::string identifier = "com.vyn.tonkle";
     std::string version = "1.0.0";
     std::string dataPath;     // persistent data folder; created when missing
-    std::string contentPath;  // the game's content folder (content/ of the source tree)
+    std::string contentPath;    // the game's authored content folder (content/ of the source tree)
+    std::string generatedPath;  // content made by the build's tools (sounds, pictures)
     bool isEditor = false;
     std::string deviceModel = "Desktop";
     int systemMemoryMb = 8192;
@@ -32,6 +33,7 @@ public:
     static const std::string& version();
     static const std::string& persistentDataPath();
     static const std::string& contentPath();
+    static const std::string& generatedContentPath();
     static const std::string& deviceUniqueIdentifier();
     static const std::string& deviceModel();
     static int systemMemorySize();

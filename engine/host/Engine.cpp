@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "engine/core/MainThread.h"
+#include "engine/core/Random.h"
+#include "engine/core/WorkerThread.h"
 #include "engine/object/FrameLoop.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/Guarded.h"
@@ -40,14 +42,17 @@ Engine::Engine(const EngineConfig& config) {
     MainThread::Adopt();
     for (auto& reset : RunResets()) reset();
     Application::Configure(config.application);
+    Random::InitState(config.randomSeed);
     Screen::Configure(config.screen);
     frame_ = std::make_unique<FrameLoop>();
     routines_ = std::make_unique<RoutineRunner>();
     tweens_ = std::make_unique<TweenService>();
     scenes_ = std::make_unique<SceneManager>();
+    worker_ = std::make_unique<WorkerThread>();
 }
 
 Engine::~Engine() {
+    worker_.reset();  // no job posts into a half torn-down engine
     quitting_.Raise();
     scenes_->DestroyEverything();
     frame_->RunPendingDestroys();
@@ -76,6 +81,7 @@ void Engine::RunFrame(double realDeltaSeconds) {
     inFrame_ = true;
     time_.Advance(realDeltaSeconds);
     input_.BeginFrame();
+    RunPosted();
     frame_->RunStarts();
     frame_->RunUpdates();
     routines_->ResumeFramePhase();
@@ -88,6 +94,24 @@ void Engine::RunFrame(double realDeltaSeconds) {
     endOfFrame_.Raise();
     render_.Raise();
     audioFlush_.Raise();
+}
+
+void Engine::Post(std::function<void()> task) {
+    if (!task) return;
+    std::lock_guard lock(postedLock_);
+    posted_.push_back(std::move(task));
+    hasPosted_.store(true, std::memory_order_release);
+}
+
+void Engine::RunPosted() {
+    if (!hasPosted_.load(std::memory_order_acquire)) return;
+    std::vector<std::function<void()>> tasks;
+    {
+        std::lock_guard lock(postedLock_);
+        tasks.swap(posted_);
+        hasPosted_.store(false, std::memory_order_release);
+    }
+    for (auto& task : tasks) Guarded("the engine", "a posted task", task);
 }
 
 void Engine::NotifyPause(bool paused) {

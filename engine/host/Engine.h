@@ -4,11 +4,15 @@
 // (headless or SDL) owns it, drives its frames and feeds it input.
 //
 // One frame, on the main thread, in this order:
-//   input -> Start / Update -> routines -> tweens -> LateUpdate -> end-of-frame waits
+//   input -> posted tasks -> Start / Update -> routines -> tweens -> LateUpdate -> end-of-frame waits
 //   -> pending destroys -> scene loads -> endOfFrame (commits) -> render -> audioFlush
 // Main thread only.
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 #include "engine/core/Application.h"
 #include "engine/core/Signal.h"
@@ -21,10 +25,12 @@ class SceneManager;
 class RoutineRunner;
 class FrameLoop;
 class TweenService;
+class WorkerThread;
 
 struct EngineConfig {
     ApplicationConfig application;
     ScreenConfig screen;
+    std::uint32_t randomSeed = 12345;  // fixed unless the program asks for a fresh one
 };
 
 class Engine {
@@ -42,6 +48,11 @@ public:
     static void AddRunReset(std::function<void()> reset);
 
     void RunFrame(double realDeltaSeconds);
+
+    // Any thread: runs `task` on the main thread at the start of the next frame, before Update.
+    void Post(std::function<void()> task);
+    // The engine's background thread (asset reads and the like).
+    WorkerThread& worker() { return *worker_; }
 
     void NotifyPause(bool paused);
     void NotifyFocus(bool focused);
@@ -67,6 +78,8 @@ public:
     Signal<>& audioFlush() { return audioFlush_; }
 
 private:
+    void RunPosted();
+
     TimeState time_;
     InputState input_;
     std::unique_ptr<FrameLoop> frame_;
@@ -81,6 +94,10 @@ private:
     Signal<> render_;
     Signal<> audioFlush_;
     bool inFrame_ = false;
+    std::mutex postedLock_;
+    std::vector<std::function<void()>> posted_;
+    std::atomic<bool> hasPosted_{false};
+    std::unique_ptr<WorkerThread> worker_;  // last member: joined first, before what its jobs post to
 };
 
 }  // namespace engine

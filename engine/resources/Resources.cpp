@@ -9,6 +9,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/host/Engine.h"
+#include "engine/resources/PngDecoder.h"
 
 namespace engine {
 
@@ -16,6 +17,8 @@ namespace {
 struct Registry {
     std::map<std::string, TemplateRef> templates;
     std::map<std::string, nlohmann::json> data;
+    std::map<std::string, std::shared_ptr<const AudioClip>> clips;
+    std::map<std::string, SpriteRef> sprites;
 };
 
 Registry& State() {
@@ -59,6 +62,51 @@ std::optional<nlohmann::json> Resources::LoadJson(const std::string& path) {
 
 void Resources::ReportMalformed(const std::string& path, const std::string& reason) {
     Log::Warning(fmt::format("Resource '{}' is malformed: {}", path, reason));
+}
+
+}  // namespace engine
+
+namespace engine {
+
+void Resources::RegisterClip(const std::string& path, std::shared_ptr<const AudioClip> clip) {
+    State().clips[path] = std::move(clip);
+}
+
+std::string Resources::FindFile(const std::string& path, const std::string& extension) {
+    if (path.empty() || path.find("..") != std::string::npos) return {};
+    for (const std::string& root : {Application::contentPath(), Application::generatedContentPath()}) {
+        if (root.empty()) continue;
+        const auto file = std::filesystem::path(root) / "Resources" / (path + extension);
+        if (std::filesystem::exists(file)) return file.string();
+    }
+    return {};
+}
+
+std::shared_ptr<const AudioClip> Resources::LoadClip(const std::string& path) {
+    auto& clips = State().clips;
+    if (auto found = clips.find(path); found != clips.end()) return found->second;
+    for (const char* extension : {".wav", ".ogg"}) {
+        const std::string file = FindFile(path, extension);
+        if (file.empty()) continue;
+        auto clip = AudioClip::Load(file);
+        if (clip) clips[path] = clip;
+        return clip;
+    }
+    return nullptr;
+}
+
+void Resources::RegisterSprite(const std::string& path, SpriteRef sprite) { State().sprites[path] = std::move(sprite); }
+
+SpriteRef Resources::LoadSprite(const std::string& path) {
+    auto& sprites = State().sprites;
+    if (auto found = sprites.find(path); found != sprites.end()) return found->second;
+    const std::string file = FindFile(path, ".png");
+    if (file.empty()) return nullptr;
+    std::shared_ptr<Texture> texture = DecodePng(file);
+    if (!texture) return nullptr;
+    SpriteRef sprite = Sprite::Create(texture, path);
+    sprites[path] = sprite;
+    return sprite;
 }
 
 }  // namespace engine

@@ -8,7 +8,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/audio/AudioClip.h"
 #include "engine/object/Template.h"
+#include "engine/ui/Sprite.h"
 
 namespace engine {
 
@@ -36,6 +38,19 @@ public:
     }
 
     static void ReportMalformed(const std::string& path, const std::string& reason);
+
+    // Audio clips: registered in code (made by the content tools), or a .wav/.ogg file under
+    // <content>/Resources. Loaded clips are kept for the run. Absent when missing or unreadable.
+    static void RegisterClip(const std::string& path, std::shared_ptr<const AudioClip> clip);
+    static std::shared_ptr<const AudioClip> LoadClip(const std::string& path);
+
+    // Pictures: registered in code, or a .png under <content>/Resources or the generated content.
+    static void RegisterSprite(const std::string& path, SpriteRef sprite);
+    static SpriteRef LoadSprite(const std::string& path);
+
+    // The file of a resource: <content>/Resources/<path><extension>, else the same under the
+    // generated content; empty when neither exists.
+    static std::string FindFile(const std::string& path, const std::string& extension);
 };
 
 }  // namespace engine

@@ -189,6 +189,8 @@ void TweenService::Complete(Entry& entry) {
     const bool yoyoEndsAtStart = entry.loopType == LoopType::Yoyo && entry.loops > 0 && entry.loops % 2 == 0;
     if (entry.apply) entry.apply(Evaluate(entry.ease, yoyoEndsAtStart ? 0.0f : 1.0f));
     entry.killed = true;
+    // The last loop is a step too.
+    Call(entry.onStepComplete, "OnStepComplete");
     Call(entry.onComplete, "OnComplete");
     Call(entry.onKill, "OnKill");
 }

@@ -25,7 +25,7 @@ public:
         EnsureRunReset();
         if (!__instance) {
             __instance = std::make_unique<T>();
-            __instance->Initialize();
+            static_cast<SingletonScriptable&>(*__instance).Initialize();
             Logs::Log("[" + engine::SimpleTypeName<T>() + "] Initialized.");
         }
         return __instance.get();
@@ -59,7 +59,7 @@ public:
             return nullptr;
         }
         __instance = std::make_unique<T>(std::move(*loaded));
-        __instance->Initialize();
+        static_cast<SingletonResourcesScriptable&>(*__instance).Initialize();
         Logs::Log("[" + engine::SimpleTypeName<T>() + "] Initialized.");
         return __instance.get();
     }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "World.h"
+#include "core/Callback.h"
 #include "core/Excutor.h"
 #include "core/Yielder.h"
 #include "engine/core/MainThread.h"
@@ -136,6 +137,20 @@ TEST_F(Scheduler, TasksScheduledFromManyThreadsAllRunOnTheMainThreadInEachThread
         ASSERT_EQ(seen[t].size(), static_cast<size_t>(kTasks));
         for (int i = 0; i < kTasks; ++i) ASSERT_EQ(seen[t][i], i) << "thread " << t;
     }
+}
+
+TEST_F(Scheduler, TheCallbackComponentFiresAfterItsDelayThenEveryPeriod) {
+    int fired = 0, once = 0;
+    auto* repeating = engine::GameObject::Create("repeating")->AddComponent<vyn::Callback>();
+    repeating->delayFirst = 1;
+    repeating->loopDuration = 2;
+    repeating->callback.push_back([&] { ++fired; });
+    auto* single = engine::GameObject::Create("single")->AddComponent<vyn::Callback>();
+    single->loop = false;
+    single->callback.push_back([&] { ++once; });
+    Advance(5.1);
+    EXPECT_EQ(fired, 3);  // at 1, 3 and 5 s
+    EXPECT_EQ(once, 1);
 }
 
 TEST(Yielder, CachesOneWaitObjectPerDuration) {

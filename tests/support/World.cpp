@@ -18,20 +18,21 @@ TempDir::~TempDir() {
     std::filesystem::remove_all(path_, ignored);
 }
 
-engine::HeadlessConfig MakeConfig(const std::string& dataPath) {
+engine::HeadlessConfig MakeConfig(const std::string& dataPath, bool audio) {
     engine::HeadlessConfig config;
+    config.audio = audio;
     config.engine.application.dataPath = dataPath;
     config.engine.application.contentPath = TONKLE_CONTENT_DIR;
     return config;
 }
 
-World::World() : host_(std::make_unique<engine::HeadlessHost>(MakeConfig(data_.str()))) {}
+World::World(bool audio) : audio_(audio), host_(std::make_unique<engine::HeadlessHost>(MakeConfig(data_.str(), audio))) {}
 
 World::~World() { host_.reset(); }
 
 void World::Restart() {
     host_.reset();
-    host_ = std::make_unique<engine::HeadlessHost>(MakeConfig(data_.str()));
+    host_ = std::make_unique<engine::HeadlessHost>(MakeConfig(data_.str(), audio_));
 }
 
 }  // namespace testing_support

@@ -26,11 +26,12 @@ private:
     std::filesystem::path path_;
 };
 
-engine::HeadlessConfig MakeConfig(const std::string& dataPath);
+engine::HeadlessConfig MakeConfig(const std::string& dataPath, bool audio = false);
 
 class World : public ::testing::Test {
 protected:
-    World();
+    // `audio`: the host renders sound offline in step with its clock (host().offlineAudio()).
+    explicit World(bool audio = false);
     ~World() override;
 
     engine::HeadlessHost& host() { return *host_; }
@@ -46,6 +47,7 @@ protected:
     std::vector<std::string> journal_;
 
 private:
+    bool audio_;
     std::unique_ptr<engine::HeadlessHost> host_;
 };
 

@@ -3,12 +3,26 @@
 namespace engine {
 
 HeadlessHost::HeadlessHost(const HeadlessConfig& config)
-    : engine_(std::make_unique<Engine>(config.engine)), frameSeconds_(config.frameSeconds) {}
+    : engine_(std::make_unique<Engine>(config.engine)), frameSeconds_(config.frameSeconds) {
+    if (!config.audio) return;
+    auto backend = std::make_unique<OfflineAudioBackend>();
+    offline_ = backend.get();
+    audio_ = std::make_unique<AudioSystem>(std::move(backend));
+}
 
-HeadlessHost::~HeadlessHost() = default;
+HeadlessHost::~HeadlessHost() {
+    // The engine's objects (audio sources among them) go first, then the audio they used.
+    engine_.reset();
+    audio_.reset();
+}
 
-void HeadlessHost::Step() { engine_->RunFrame(frameSeconds_); }
-void HeadlessHost::Step(double seconds) { engine_->RunFrame(seconds); }
+void HeadlessHost::Step() { Step(frameSeconds_); }
+
+void HeadlessHost::Step(double seconds) {
+    engine_->RunFrame(seconds);
+    // The frame's audio batch was sent at its end; the device renders the frame's time after it.
+    if (offline_) offline_->Advance(seconds);
+}
 
 void HeadlessHost::StepFrames(int frames) {
     for (int i = 0; i < frames; ++i) Step();

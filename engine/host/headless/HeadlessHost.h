@@ -4,6 +4,8 @@
 // keys, pause, focus and low-memory notifications. Main thread only.
 #include <memory>
 
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/OfflineAudioBackend.h"
 #include "engine/host/Engine.h"
 
 namespace engine {
@@ -11,6 +13,8 @@ namespace engine {
 struct HeadlessConfig {
     EngineConfig engine;
     double frameSeconds = 1.0 / 60.0;
+    // An offline audio device rendered in step with the virtual clock (to read or record the mix).
+    bool audio = false;
 };
 
 class HeadlessHost {
@@ -34,9 +38,14 @@ public:
     void LowMemory();
 
     double frameSeconds() const { return frameSeconds_; }
+    // Absent unless the config asked for audio.
+    AudioSystem* audio() { return audio_.get(); }
+    OfflineAudioBackend* offlineAudio() { return offline_; }
 
 private:
     std::unique_ptr<Engine> engine_;
+    std::unique_ptr<AudioSystem> audio_;
+    OfflineAudioBackend* offline_ = nullptr;
     double frameSeconds_;
 };
 

@@ -75,7 +75,7 @@ TEST_F(Tweens, YoyoLoopsGoBackAndForthAndCallEachStep) {
     EXPECT_NEAR(value, 0.5, 0.05);  // on the way back
     Advance(1);
     EXPECT_FLOAT_EQ(value, 0);
-    EXPECT_EQ(steps, 1);
+    EXPECT_EQ(steps, 2) << "each loop's end, the last one included";
 }
 
 TEST_F(Tweens, ATweenOnATransformDiesWithItsObject) {

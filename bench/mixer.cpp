@@ -1,0 +1,164 @@
+// The mixer's render cost with 32 voices at 48 kHz stereo, against a baseline measured in the
+// same run: a plain accumulate of the same samples from the same kind of buffers.
+//   BM_Mix32Voices          32 looping voices at steady volumes (16 stereo, 16 mono clips)
+//   BM_Mix32VoicesRamping   the same with every voice's volume ramping at the start of every block
+//   BM_Accumulate32Buffers  out += in for 16 stereo and 16 mono buffers, 512 frames
+// Printed at the end: each one's speed as a multiple of real time, and the mixer's cost over the
+// baseline's. Measurements, not pass/fail checks (the goal is at least 300x real time).
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/audio/Mixer.h"
+#include "engine/core/Log.h"
+
+namespace {
+
+constexpr int kVoices = 32;
+constexpr int kBlock = 512;
+constexpr int kRate = 48000;
+constexpr int kClipFrames = 2 * kRate;
+
+std::map<std::string, double> results;  // benchmark name -> frames rendered per second
+
+std::vector<std::shared_ptr<const engine::AudioClip>> MakeClips() {
+    std::vector<std::shared_ptr<const engine::AudioClip>> clips;
+    for (int v = 0; v < kVoices; ++v) {
+        const int channels = v % 2 == 0 ? 2 : 1;
+        std::vector<float> samples(static_cast<size_t>(kClipFrames * channels));
+        for (size_t i = 0; i < samples.size(); ++i)
+            samples[i] = 0.1f * std::sin(0.001f * static_cast<float>(i) * static_cast<float>(v + 1));
+        clips.push_back(engine::AudioClip::FromSamples("voice", std::move(samples), channels, kRate));
+    }
+    return clips;
+}
+
+void StartAll(engine::Mixer& mixer, const std::vector<std::shared_ptr<const engine::AudioClip>>& clips) {
+    std::vector<engine::MixerCommand> starts;
+    for (int v = 0; v < kVoices; ++v) {
+        engine::MixerCommand c;
+        c.type = engine::MixerCommandType::Start;
+        c.voice = v;
+        c.generation = 1;
+        c.clip = clips[static_cast<size_t>(v)].get();
+        c.loop = true;
+        c.volume = 0.5f + 0.01f * static_cast<float>(v);
+        c.frame = v * 997;  // voices wrap at different moments
+        starts.push_back(c);
+    }
+    mixer.Submit(starts);
+}
+
+void ReportFrames(benchmark::State& state) {
+    state.SetItemsProcessed(state.iterations() * kBlock);
+    state.counters["x_realtime"] = benchmark::Counter(
+        static_cast<double>(state.iterations() * kBlock) / kRate, benchmark::Counter::kIsRate);
+}
+
+void BM_Mix32Voices(benchmark::State& state) {
+    const auto clips = MakeClips();
+    engine::Mixer mixer({.sampleRate = kRate, .voiceCount = 64});
+    StartAll(mixer, clips);
+    std::vector<float> out(2 * kBlock);
+    for (auto _ : state) {
+        mixer.Render(out.data(), kBlock);
+        benchmark::DoNotOptimize(out.data());
+    }
+    ReportFrames(state);
+}
+BENCHMARK(BM_Mix32Voices);
+
+void BM_Mix32VoicesRamping(benchmark::State& state) {
+    const auto clips = MakeClips();
+    engine::Mixer mixer({.sampleRate = kRate, .voiceCount = 64});
+    StartAll(mixer, clips);
+    std::vector<float> out(2 * kBlock);
+    std::vector<engine::MixerCommand> volumes(kVoices);
+    bool loud = false;
+    for (auto _ : state) {
+        // Every block begins with a 5 ms ramp on every voice: 240 of its 512 frames take the ramp path.
+        loud = !loud;
+        for (int v = 0; v < kVoices; ++v) {
+            volumes[static_cast<size_t>(v)] = {.type = engine::MixerCommandType::SetVolume,
+                                               .generation = 1,
+                                               .voice = v,
+                                               .sample = mixer.renderedFrames(),
+                                               .volume = loud ? 0.9f : 0.1f};
+        }
+        mixer.Submit(volumes);
+        mixer.Render(out.data(), kBlock);
+        benchmark::DoNotOptimize(out.data());
+    }
+    ReportFrames(state);
+}
+BENCHMARK(BM_Mix32VoicesRamping);
+
+void BM_Accumulate32Buffers(benchmark::State& state) {
+    // The mixer's voices without gains, ramps, wraps or commands: 16 stereo and 16 mono buffers.
+    std::vector<std::vector<float>> buffers;
+    for (int v = 0; v < kVoices; ++v)
+        buffers.emplace_back(static_cast<size_t>(kClipFrames * (v % 2 == 0 ? 2 : 1)), 0.1f);
+    std::vector<float> out(2 * kBlock);
+    std::int64_t frame = 0;
+    for (auto _ : state) {
+        std::fill(out.begin(), out.end(), 0.0f);
+        float* dst = out.data();
+        for (int v = 0; v < kVoices; ++v) {
+            if (v % 2 == 0) {
+                const float* src = buffers[static_cast<size_t>(v)].data() + 2 * frame;
+                for (int k = 0; k < 2 * kBlock; ++k)
+                    dst[k] += src[k];
+            } else {
+                const float* src = buffers[static_cast<size_t>(v)].data() + frame;
+                for (int k = 0; k < kBlock; ++k) {
+                    dst[2 * k] += src[k];
+                    dst[2 * k + 1] += src[k];
+                }
+            }
+        }
+        frame = (frame + kBlock) % (kClipFrames - kBlock);
+        benchmark::DoNotOptimize(out.data());
+    }
+    ReportFrames(state);
+}
+BENCHMARK(BM_Accumulate32Buffers);
+
+class Collector : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (run.run_type == Run::RT_Aggregate && !median) continue;
+            if (run.counters.count("items_per_second"))
+                results[run.run_name.str()] = run.counters.at("items_per_second");
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    engine::Log::SetConsoleEnabled(false);
+    benchmark::Initialize(&argc, argv);
+    Collector reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    auto realtime = [](const std::string& name) {
+        return results.count(name) ? results[name] / kRate : -1.0;
+    };
+    const double baseline = realtime("BM_Accumulate32Buffers");
+    for (const char* name : {"BM_Mix32Voices", "BM_Mix32VoicesRamping", "BM_Accumulate32Buffers"}) {
+        std::printf("%-24s %8.0fx real time", name, realtime(name));
+        if (baseline > 0 && realtime(name) > 0)
+            std::printf("   cost %.2fx the baseline", baseline / realtime(name));
+        std::printf("\n");
+    }
+    std::printf("goal: 32 voices at >= 300x real time on one core\n");
+    benchmark::Shutdown();
+    return 0;
+}

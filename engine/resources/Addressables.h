@@ -1,0 +1,27 @@
+#pragma once
+// Assets by text key, loaded asynchronously: <content>/Addressables/<key>.json is read and parsed
+// on the engine's background thread, and the result is handed to the main thread, where the
+// callback runs at the start of a later frame. Main thread only (the callback too).
+#include <functional>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+
+struct AddressableResult {
+    bool succeeded = false;
+    std::optional<nlohmann::json> result;  // present when succeeded and the file held data
+    std::string error;                     // why it failed
+};
+
+class Addressables {
+public:
+    using Completion = std::function<void(AddressableResult)>;
+    static void LoadAssetAsync(const std::string& key, Completion completion);
+    // Reads at once (for tools and tests); the same answer the asynchronous load gives.
+    static AddressableResult Load(const std::string& contentPath, const std::string& key);
+};
+
+}  // namespace engine

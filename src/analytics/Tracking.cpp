@@ -1,0 +1,43 @@
+#include "analytics/Tracking.h"
+
+#include <fmt/format.h>
+
+#include "core/Logs.h"
+#include "engine/host/Engine.h"
+
+namespace vyn::api::analytics {
+
+namespace {
+std::vector<std::string>& Journal() {
+    static std::vector<std::string> journal;  // per run
+    static const bool reset = [] {
+        engine::Engine::AddRunReset([] { journal.clear(); });
+        return true;
+    }();
+    (void)reset;
+    return journal;
+}
+
+void Report(std::string line) {
+    Logs::Log(line);
+    Journal().push_back(std::move(line));
+}
+}  // namespace
+
+void Tracking::LogEvent(const std::string& eventName, const Parameters& parameters) {
+    std::string line = "[Tracking] LogEvent " + eventName;
+    for (const auto& [name, value] : parameters) line += fmt::format(" {}={}", name, value);
+    Report(std::move(line));
+}
+
+void Tracking::LogException(const std::string& className, const std::string& methodName, const std::string& message) {
+    Report(fmt::format("[Tracking] LogException {}.{}: {}", className, methodName, message));
+}
+
+void Tracking::LogLevelStart(int level, const std::string& mode) {
+    Report(fmt::format("[Tracking] LogLevelStart level={} mode={}", level, mode));
+}
+
+const std::vector<std::string>& Tracking::Reported() { return Journal(); }
+
+}  // namespace vyn::api::analytics
