@@ -11,10 +11,14 @@ std::uint64_t NextTextureId() {
     static std::atomic<std::uint64_t> next{1};  // identities only; no other shared state
     return next++;
 }
-std::uint8_t ToByte(float v) { return static_cast<std::uint8_t>(std::lround(Clamp01(v) * 255.0f)); }
+std::uint8_t ToByte(float v) {
+    return static_cast<std::uint8_t>(std::lround(Clamp01(v) * 255.0f));
+}
 }  // namespace
 
-Color32 Color32::From(Color color) { return {ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a)}; }
+Color32 Color32::From(Color color) {
+    return {ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a)};
+}
 
 Texture::Texture(int width, int height, std::string name)
     : width_(std::max(width, 1)),

@@ -54,7 +54,8 @@ class Sprite {
 public:
     // `rect` in texture pixels (origin top-left); the whole texture when its size is 0.
     Sprite(std::shared_ptr<const Texture> texture, Rect rect = {}, std::string name = {});
-    static std::shared_ptr<const Sprite> Create(std::shared_ptr<const Texture> texture, std::string name = {});
+    static std::shared_ptr<const Sprite> Create(std::shared_ptr<const Texture> texture,
+                                                std::string name = {});
 
     const std::shared_ptr<const Texture>& texture() const { return texture_; }
     const Rect& rect() const { return rect_; }

@@ -23,6 +23,7 @@ engine::HeadlessConfig MakeConfig(const std::string& dataPath, bool audio) {
     config.audio = audio;
     config.engine.application.dataPath = dataPath;
     config.engine.application.contentPath = TONKLE_CONTENT_DIR;
+    config.engine.application.generatedPath = TONKLE_GENERATED_DIR;
     return config;
 }
 

@@ -1,0 +1,172 @@
+#include "MixDemo.h"
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <thread>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "audio/SFX.h"
+#include "core/VynConfig.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/host/headless/HeadlessHost.h"
+#include "engine/object/GameObject.h"
+#include "engine/resources/Addressables.h"
+#include "engine/resources/Resources.h"
+#include "engine/time/Time.h"
+#include "game/Catalogue.h"
+#ifdef TONKLE_WITH_SDL
+#include "engine/audio/sdl/SdlAudioBackend.h"
+#endif
+
+namespace tonkle_app {
+namespace {
+
+void Say(const std::string& what) {
+    std::printf("[%6.2fs] %s\n", engine::Time::realtimeSinceStartup(), what.c_str());
+    std::fflush(stdout);
+}
+
+// One podium of the demo: an item and the sound it is making.
+struct Slot {
+    vyn::tonkle::ItemInfo item;
+    int soundId = -1;
+    bool muted = false;
+};
+
+// Plays the slots by the game's cycle rule: the longest waiting item is the important one; when
+// its sound ends, every waiting item starts again in the same frame's late pass.
+class MixConductor : public engine::Component {
+public:
+    std::vector<Slot> slots;
+    Slot* important = nullptr;
+    bool restartDue = false;
+
+    void Equip(vyn::tonkle::ItemInfo item) {
+        slots.push_back({std::move(item)});
+        Slot& slot = slots.back();
+        Say(fmt::format("equip {} ({:.1f} s, {})", slot.item.Id(), slot.item.SoundLength(),
+                        slot.item.WaitForMe() ? "waits for the cycle" : "loops by itself"));
+        if (!important) {
+            Start(slot);
+            if (slot.item.WaitForMe()) important = &slot;
+        }
+    }
+    void Mute(size_t index, bool mute) {
+        Slot& slot = slots.at(index);
+        slot.muted = mute;
+        Say(fmt::format("{} {}", mute ? "mute" : "unmute", slot.item.Id()));
+        if (mute) {
+            vyn::SFX::Instance()->PauseSound(slot.soundId);
+        } else {
+            vyn::SFX::Instance()->ResumeSound(slot.soundId);
+        }
+    }
+
+protected:
+    void LateUpdate() override {
+        if (!restartDue) return;
+        restartDue = false;
+        for (Slot& slot : slots)
+            if (slot.soundId < 0) Start(slot);
+        Say("cycle: restarted the waiting items together");
+    }
+
+private:
+    void Start(Slot& slot) {
+        const bool waits = slot.item.WaitForMe();
+        Slot* self = &slot;
+        slot.soundId = vyn::SFX::Instance()->PlaySound(slot.item.SoundClip(), !waits, slot.muted ? 0.0f : 1.0f,
+                                                       &transform(), waits ? std::function<void()>([this, self] {
+                                                           self->soundId = -1;
+                                                           if (self == important) restartDue = true;
+                                                       })
+                                                                           : nullptr,
+                                                       true);
+    }
+};
+
+std::unique_ptr<engine::AudioDevice> OpenDevice(bool headless) {
+#ifdef TONKLE_WITH_SDL
+    if (!headless) {
+        auto device = std::make_unique<engine::SdlAudioBackend>();
+        if (device->Open(engine::kDefaultMixRate)) return device;
+        Say("no sound card could be opened: rendering offline instead");
+    }
+#endif
+    (void)headless;
+    return nullptr;
+}
+
+}  // namespace
+
+int RunMixDemo(const MixDemoOptions& options) {
+    std::unique_ptr<engine::AudioDevice> device = OpenDevice(options.headless);
+    const bool live = static_cast<bool>(device);
+
+    engine::HeadlessConfig config;
+    config.engine.application.dataPath = (std::filesystem::temp_directory_path() / "tonkle-demo").string();
+    config.engine.application.contentPath = options.contentPath;
+    config.engine.application.generatedPath = options.generatedPath;
+    config.audio = !live;
+    engine::HeadlessHost host(config);
+    std::unique_ptr<engine::AudioSystem> liveAudio;
+    if (live) {
+        // Real frames jitter: two frames of lookahead keep every restart ahead of the sound card.
+        liveAudio = std::make_unique<engine::AudioSystem>(std::move(device), engine::AudioSystemConfig{.lookaheadFrames = 2048});
+    } else {
+        const std::string wav = options.wavPath.empty() ? "tonkle-mix.wav" : options.wavPath;
+        host.offlineAudio()->StartRecording(wav);
+        Say("rendering the mix into " + std::filesystem::absolute(wav).string());
+    }
+
+    engine::Resources::RegisterTemplate("SFX/SFX", vyn::SFX::DefaultTemplate());
+    engine::AddressableResult content = engine::Addressables::Load(options.contentPath, "Mode_1");
+    if (!content.succeeded || !content.result) {
+        std::fprintf(stderr, "The first mode's content could not be read: %s\n", content.error.c_str());
+        return 1;
+    }
+    auto items = content.result->get<vyn::tonkle::ModeContentData>();
+    std::vector<vyn::tonkle::ItemInfo> playable;
+    for (auto& item : items.data)
+        if (item.SoundClip()) playable.push_back(item);
+    if (playable.size() < 4) {
+        std::fprintf(stderr, "The first mode's sounds are missing; build the project to make them.\n");
+        return 1;
+    }
+
+    auto* conductor = engine::GameObject::Create("mix")->AddComponent<MixConductor>();
+    // Longest waiting item first, so it leads the cycle; then the others on a timetable.
+    std::stable_sort(playable.begin(), playable.end(), [](auto& a, auto& b) {
+        return a.WaitForMe() && (!b.WaitForMe() || a.SoundLength() > b.SoundLength());
+    });
+    struct Cue {
+        double at;
+        std::function<void()> action;
+    };
+    std::vector<Cue> cues;
+    const size_t count = std::min<size_t>(playable.size(), 6);
+    for (size_t i = 0; i < count; ++i) cues.push_back({2.0 * static_cast<double>(i), [conductor, item = playable[i]] {
+                                                           conductor->Equip(item);
+                                                       }});
+    cues.push_back({options.seconds * 0.6, [conductor] { conductor->Mute(1, true); }});
+    cues.push_back({options.seconds * 0.8, [conductor] { conductor->Mute(1, false); }});
+
+    const auto frame = std::chrono::duration<double>(host.frameSeconds());
+    auto next = std::chrono::steady_clock::now();
+    size_t cue = 0;
+    while (engine::Time::realtimeAsDouble() < options.seconds) {
+        while (cue < cues.size() && cues[cue].at <= engine::Time::realtimeAsDouble()) cues[cue++].action();
+        host.Step();
+        if (!live) continue;
+        next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(frame);
+        std::this_thread::sleep_until(next);
+    }
+    if (!live) host.offlineAudio()->StopRecording();
+    Say("end of the mix");
+    return 0;
+}
+
+}  // namespace tonkle_app

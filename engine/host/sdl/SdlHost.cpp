@@ -1,0 +1,146 @@
+#include "engine/host/sdl/SdlHost.h"
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+
+namespace {
+// A frame longer than this (a breakpoint, a dragged window) counts as this long.
+constexpr double kMaxFrameSeconds = 0.25;
+constexpr double kSoftwareFrameSeconds = 1.0 / 60.0;
+}  // namespace
+
+SdlHost::SdlHost(const SdlHostConfig& config) {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error_ = std::string("SDL could not start: ") + SDL_GetError();
+        Log::Error(error_);
+        return;
+    }
+    videoInitialised_ = true;
+    window_.reset(SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   config.windowWidth, config.windowHeight, SDL_WINDOW_RESIZABLE));
+    if (!window_) {
+        error_ = std::string("Window could not open: ") + SDL_GetError();
+        Log::Error(error_);
+        return;
+    }
+    renderer_.reset(
+        SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
+    vsync_ = renderer_ != nullptr;
+    if (!renderer_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
+    if (!renderer_) {
+        error_ = std::string("Renderer could not start: ") + SDL_GetError();
+        Log::Error(error_);
+        return;
+    }
+    // SDL scales the picture into the window and the mouse back into screen pixels.
+    SDL_RenderSetLogicalSize(renderer_.get(), config.engine.screen.width, config.engine.screen.height);
+
+    engine_ = std::make_unique<Engine>(config.engine);
+    if (config.makeAudio) audio_ = config.makeAudio();
+    ui_ = std::make_unique<UiRenderer>(renderer_.get());
+    renderConnection_ = engine_->render().Subscribe([this] { Draw(); });
+}
+
+SdlHost::~SdlHost() {
+    renderConnection_.Disconnect();
+    audio_.reset();
+    engine_.reset();
+    ui_.reset();
+    renderer_.reset();
+    window_.reset();
+    if (videoInitialised_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+void SdlHost::Run(double seconds) {
+    if (!ok()) return;
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    Uint64 last = SDL_GetPerformanceCounter();
+    double elapsed = 0;
+    while (!quit_ && (seconds <= 0 || elapsed < seconds)) {
+        PumpEvents();
+        if (quit_) break;
+        const Uint64 now = SDL_GetPerformanceCounter();
+        const double delta = std::min(static_cast<double>(now - last) / frequency, kMaxFrameSeconds);
+        last = now;
+        elapsed += delta;
+        engine_->RunFrame(delta);
+        // Without vsync (the software fallback) the loop would spin as fast as it can.
+        if (!vsync_) SDL_Delay(static_cast<Uint32>(kSoftwareFrameSeconds * 1000));
+    }
+}
+
+Vector2 SdlHost::ToScreen(int x, int y) const {
+    // Mouse coordinates arrive in screen pixels (the logical size), with y running downwards.
+    return {static_cast<float>(x), static_cast<float>(Screen::height() - y)};
+}
+
+void SdlHost::PumpEvents() {
+    InputState& input = engine_->input();
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        switch (event.type) {
+            case SDL_QUIT:
+                quit_ = true;
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (event.button.button != SDL_BUTTON_LEFT) break;
+                mouseDown_ = true;
+                input.QueueTouch(0, ToScreen(event.button.x, event.button.y), TouchPhase::Began);
+                break;
+            case SDL_MOUSEMOTION:
+                if (mouseDown_)
+                    input.QueueTouch(0, ToScreen(event.motion.x, event.motion.y), TouchPhase::Moved);
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (event.button.button != SDL_BUTTON_LEFT || !mouseDown_) break;
+                mouseDown_ = false;
+                input.QueueTouch(0, ToScreen(event.button.x, event.button.y), TouchPhase::Ended);
+                break;
+            case SDL_KEYDOWN:
+                if (event.key.repeat) break;
+                if (event.key.keysym.sym == SDLK_ESCAPE) input.QueueKeyDown(KeyCode::Escape);
+                if (event.key.keysym.sym == SDLK_SPACE) input.QueueKeyDown(KeyCode::Space);
+                if (event.key.keysym.sym == SDLK_RETURN) input.QueueKeyDown(KeyCode::Return);
+                if (event.key.keysym.sym == SDLK_BACKSPACE) input.QueueKeyDown(KeyCode::Backspace);
+                break;
+            case SDL_WINDOWEVENT:
+                HandleWindowEvent(event.window);
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+void SdlHost::HandleWindowEvent(const SDL_WindowEvent& event) {
+    switch (event.event) {
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            engine_->NotifyFocus(true);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            engine_->NotifyFocus(false);
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+            if (minimised_) break;
+            minimised_ = true;
+            engine_->NotifyPause(true);
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+            if (!minimised_) break;
+            minimised_ = false;
+            engine_->NotifyPause(false);
+            break;
+        default:
+            break;
+    }
+}
+
+void SdlHost::Draw() {
+    ui_->Draw();
+    SDL_RenderPresent(renderer_.get());
+}
+
+}  // namespace engine

@@ -1,0 +1,42 @@
+#include "ui/Button3D.h"
+
+#include "engine/input/Input.h"
+#include "engine/object/GameObject.h"
+#include "engine/ui/Camera.h"
+#include "engine/ui/Renderer.h"
+
+namespace vyn {
+
+void Button3D::SetContentText(const std::string& s) {
+    if (contentText) contentText->SetText(s);
+}
+
+void Button3D::SetState(bool interact) {
+    interactable = interact;
+    if (disableMask) disableMask->SetActive(!interact);
+}
+
+bool Button3D::IsUnder(engine::Vector2 screenPoint) const {
+    const engine::Camera* camera = engine::Camera::main();
+    const auto* collider = GetComponent<engine::BoxCollider>();
+    if (!camera || !collider) return false;
+    const engine::Vector3 world = camera->ScreenToWorldPoint({screenPoint.x, screenPoint.y, 0});
+    return collider->ContainsWorldPoint({world.x, world.y});
+}
+
+void Button3D::Update() {
+    for (int i = 0; i < engine::Input::touchCount(); ++i) {
+        const engine::Touch touch = engine::Input::GetTouch(i);
+        const bool began = touch.phase == engine::TouchPhase::Began;
+        const bool ended = touch.phase == engine::TouchPhase::Ended;
+        // A press and release within one frame arrives as an end alone.
+        if ((began || (ended && !pressedFinger_)) && IsUnder(touch.position)) pressedFinger_ = touch.fingerId;
+        if (touch.phase == engine::TouchPhase::Canceled && pressedFinger_ == touch.fingerId)
+            pressedFinger_.reset();
+        if (!ended || pressedFinger_ != touch.fingerId) continue;
+        pressedFinger_.reset();
+        if (interactable && IsUnder(touch.position)) onClick.Raise();
+    }
+}
+
+}  // namespace vyn

@@ -1,0 +1,82 @@
+#include "ui/NoticeText.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/TypeName.h"
+#include "engine/host/Engine.h"
+#include "engine/object/GameObject.h"
+#include "engine/resources/Resources.h"
+#include "engine/tween/Tween.h"
+#include "ui/UiTween.h"
+
+namespace {
+engine::Ref<NoticeText>& TheInstance() {
+    static engine::Ref<NoticeText> instance;  // the process-wide instance, forgotten at every new run
+    static const bool registered = [] {
+        engine::Engine::AddRunReset([] { instance.reset(); });
+        return true;
+    }();
+    (void)registered;
+    return instance;
+}
+}  // namespace
+
+NoticeText* NoticeText::Instance() {
+    engine::Ref<NoticeText>& instance = TheInstance();
+    if (instance) return instance.get();
+    const std::string path =
+        engine::SimpleTypeName<NoticeText>() + "/" + engine::SimpleTypeName<NoticeText>();
+    engine::TemplateRef source = engine::Resources::LoadTemplate(path);
+    if (!source) {
+        engine::Log::Error("File not exist in path: Resources/" + path);
+        return nullptr;
+    }
+    engine::GameObject* object = engine::Instantiate(*source);
+    auto* component = object ? object->GetComponentInChildren<NoticeText>(true) : nullptr;
+    if (component && !instance) instance = component;
+    return instance.get();
+}
+
+void NoticeText::Awake() {
+    engine::Ref<NoticeText>& instance = TheInstance();
+    if (instance && instance.get() != this) {
+        engine::DestroyImmediate(&gameObject());
+        return;
+    }
+    instance = this;
+    engine::DontDestroyOnLoad(&gameObject());
+}
+
+void NoticeText::OnDestroy() {
+    engine::Ref<NoticeText>& instance = TheInstance();
+    if (instance.raw() == this) instance.reset();
+}
+
+void NoticeText::EnsureText() {
+    if (noticeText) return;
+    engine::GameObject* object = engine::GameObject::Create<engine::RectTransform>("Text", &transform());
+    auto* text = object->AddComponent<engine::Text>();
+    text->SetFontSize(50);
+    text->SetRaycastTarget(false);
+    text->SetAlignment(engine::TextAnchor::MiddleCenter);
+    text->SetOutlineWidth(2);
+    static_cast<engine::RectTransform&>(object->transform()).SetSizeDelta({1000, 80});
+    noticeText = text;
+}
+
+void NoticeText::ShowNotice(const std::string& message, bool errorMessage) {
+    EnsureText();
+    engine::Text& text = *noticeText;
+    engine::Transform& rect = text.transform();
+    text.gameObject().SetActive(true);
+    engine::Tweens::Kill(&text);
+    engine::Tweens::Kill(&rect);
+    text.SetText(message);
+    text.SetColor({1, 1, 1, 1});
+    text.SetOutlineColor(errorMessage ? engine::Color{1, 0, 0, 1} : engine::Color{0, 0, 0, 1});
+    vyn::SetAnchoredPosition(rect, {0, 0});
+    vyn::AnchorPosY(rect, 100, 0.4f).SetEase(engine::Ease::OutBack).SetUpdate(true);
+    engine::Ref<engine::Text> shown(&text);
+    vyn::FadeTo(text, 0, 0.3f).SetDelay(0.7f).SetUpdate(true).OnComplete([shown] {
+        if (shown) shown->gameObject().SetActive(false);
+    });
+}

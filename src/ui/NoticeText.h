@@ -1,0 +1,26 @@
+#pragma once
+// The floating notice ("not available" and the like): a text that rises from the middle of the
+// screen and fades away. One process-wide instance, made from the template "NoticeText/NoticeText"
+// when first asked for, surviving scene loads. Animations run in real time. Main thread only.
+#include <string>
+
+#include "engine/object/Component.h"
+#include "engine/object/Object.h"
+#include "engine/ui/Text.h"
+
+class NoticeText : public engine::Component {
+public:
+    engine::Ref<engine::Text> noticeText;
+
+    // Absent (and an error line) when the template is missing.
+    static NoticeText* Instance();
+    // A new notice cuts the previous one short.
+    void ShowNotice(const std::string& message, bool errorMessage);
+
+protected:
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    void EnsureText();
+};

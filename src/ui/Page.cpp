@@ -1,0 +1,115 @@
+#include "ui/Page.h"
+
+#include "engine/core/Application.h"
+#include "engine/object/GameObject.h"
+#include "engine/ui/Canvas.h"
+#include "ui/UiFind.h"
+#include "ui/UiTween.h"
+
+namespace vyn {
+
+namespace {
+void Call(const std::function<void()>& callback) {
+    if (callback) callback();
+}
+float ScreenWidth() {
+    return static_cast<float>(engine::Screen::width());
+}
+float ScreenHeight() {
+    return static_cast<float>(engine::Screen::height());
+}
+}  // namespace
+
+float Page::FetchDistance() {
+    if (screenSize != 0) return screenSize;
+    screenSize = 1090;
+    const auto* scaler = FindInParents<engine::CanvasScaler>(transform());
+    if (scaler && scaler->matchWidthOrHeight() != 0) screenSize = 1920 / ScreenHeight() * ScreenWidth() + 10;
+    return screenSize;
+}
+
+void Page::Show(bool fromLeft, std::function<void()> callback) {
+    if (gameObject().activeSelf()) {
+        Call(callback);
+        return;
+    }
+    gameObject().SetActive(true);
+    const float distance = FetchDistance();
+    if (bg) {
+        const float alpha = BgAlpha();
+        bg->SetAlpha(0);
+        FadeTo(*bg, alpha, animTime).SetUpdate(true);
+    }
+    engine::Transform* panel = MainFrame();
+    engine::Vector2 start = AnchoredPosition(*panel);
+    start.x = fromLeft ? -distance : distance;
+    SetAnchoredPosition(*panel, start);
+    AnchorPosX(*panel, 0, animTime).SetEase(showType).SetUpdate(true).OnComplete(std::move(callback));
+}
+
+void Page::Hide(bool toLeft, std::function<void()> callback) {
+    if (!gameObject().activeSelf()) {
+        Call(callback);
+        return;
+    }
+    if (bg) {
+        BgAlpha();
+        FadeTo(*bg, 0, animTime).SetUpdate(true);
+    }
+    const float distance = FetchDistance();
+    engine::Ref<Page> self(this);
+    AnchorPosX(*MainFrame(), toLeft ? -distance : distance, animTime)
+        .SetEase(showType)
+        .SetUpdate(true)
+        .OnComplete([self, callback] {
+            Call(callback);
+            if (self) self->gameObject().SetActive(false);
+        });
+}
+
+float PageSlideUp::FetchDistance() {
+    if (screenSize != 0) return screenSize;
+    screenSize = 1930;
+    const auto* scaler = FindInParents<engine::CanvasScaler>(transform());
+    if (scaler && scaler->matchWidthOrHeight() != 1) screenSize = 1080 / ScreenWidth() * ScreenHeight() + 10;
+    return screenSize;
+}
+
+void PageSlideUp::Show(bool anim, std::function<void()> callback) {
+    if (gameObject().activeSelf()) {
+        Call(callback);
+        return;
+    }
+    gameObject().SetActive(true);
+    const float distance = FetchDistance();
+    engine::Transform* panel = MainFrame();
+    if (!anim) {
+        SetAnchoredPosition(*panel, {0, 0});
+        Call(callback);
+        return;
+    }
+    engine::Vector2 start = AnchoredPosition(*panel);
+    start.y = -distance;
+    SetAnchoredPosition(*panel, start);
+    AnchorPosY(*panel, 0, 2 * animTime).SetEase(showType).SetUpdate(true).OnComplete(std::move(callback));
+}
+
+void PageSlideUp::Hide(bool anim, std::function<void()> callback) {
+    if (!gameObject().activeSelf()) {
+        Call(callback);
+        return;
+    }
+    if (!anim) {
+        gameObject().SetActive(false);
+        Call(callback);
+        return;
+    }
+    const float distance = FetchDistance();
+    engine::Ref<PageSlideUp> self(this);
+    AnchorPosY(*MainFrame(), -distance, 2 * animTime).SetUpdate(true).OnComplete([self, callback] {
+        Call(callback);
+        if (self) self->gameObject().SetActive(false);
+    });
+}
+
+}  // namespace vyn
