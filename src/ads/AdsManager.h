@@ -1,8 +1,12 @@
 #pragma once
-// The ad manager, as far as the interface needs it: the banner's height and side and the
-// notification when the banner changes (the mediation network and the height, in screen pixels).
-// NOTE: the advertising work completes this class (networks, loading, showing, revenue); the
-// members here are the ones the screens already use. Main thread only.
+// The ad manager, in its first form: the banner's height and side and the notification when the
+// banner changes (the mediation network and the height, in screen pixels), and the show requests
+// of the game, answered as when no advertisement is ready: a rewarded request shows "AD NOT
+// AVAILABLE!" when asked to and runs its close callback at once, an interstitial request runs its
+// callback at once. Every callback runs exactly once.
+// NOTE: the advertising work completes this class (networks, loading, showing, revenue, rules);
+// the members here are the ones the screens and the game already use. Main thread only.
+#include <functional>
 #include <string>
 
 #include "core/SingletonBehaviour.h"
@@ -26,6 +30,15 @@ public:
     bool CanReloadBanner() const { return false; }
     void HideBanner() {}
     void ShowBanner(const std::string& placement) { (void)placement; }
+
+    bool HasInterstitial() const { return false; }
+    bool HasRewardVideo() const { return false; }
+    // `callback` runs once, after the advertisement closes or at once when none is shown.
+    void ShowInterstitial(const std::string& placement, std::function<void()> callback, bool forceShow = false);
+    // `onSuccess` runs when the reward was earned; `onClosed` once when the advertisement closes or
+    // at once when none is available.
+    void ShowRewardVideo(const std::string& placement, std::function<void()> onSuccess, std::function<void()> onClosed,
+                         bool showMsgAdNotReady);
 
 protected:
     void OnAwake() override {}

@@ -38,6 +38,17 @@ void Tracking::LogLevelStart(int level, const std::string& mode) {
     Report(fmt::format("[Tracking] LogLevelStart level={} mode={}", level, mode));
 }
 
+void Tracking::LogLevelStart(int level, bool hard, int modeIndex, const std::string& levelDataName) {
+    Report(fmt::format("[Tracking] LogLevelStart level={} hard={} mode={} data={}", level, hard, modeIndex,
+                       levelDataName));
+}
+
+void Tracking::LogLevelCompleted(int level, bool win, bool skip, const std::string& reason, const std::string& extra,
+                                 const std::string& levelDataName) {
+    Report(fmt::format("[Tracking] LogLevelCompleted level={} win={} skip={} reason={} extra={} data={}", level, win,
+                       skip, reason, extra, levelDataName));
+}
+
 const std::vector<std::string>& Tracking::Reported() { return Journal(); }
 
 }  // namespace vyn::api::analytics
