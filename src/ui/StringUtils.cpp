@@ -38,10 +38,14 @@ std::string RemoveFirst(std::string text, const std::string& part) {
 }  // namespace
 
 std::string StringUtils::ToDotCurrency(const std::string& value) {
-    std::string result = value;
+    // Built front to back rather than by inserting, which also keeps GCC 12's -Wrestrict quiet.
     const size_t end = SeparatorPosition(value, true);
-    for (size_t at = end; at > 3; at -= 3)
-        result.insert(at - 3, ",");
+    std::string result;
+    result.reserve(value.size() + end / 3);
+    for (size_t i = 0; i < value.size(); ++i) {
+        if (i > 0 && i < end && (end - i) % 3 == 0) result.push_back(',');
+        result.push_back(value[i]);
+    }
     return result;
 }
 
