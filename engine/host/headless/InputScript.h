@@ -1,0 +1,71 @@
+#pragma once
+// A scripted session for the headless host: waits, touches, drags, keys and screenshots, one per
+// line, so that a whole game session can be played without a display.
+//
+//   # comment
+//   wait 1.5                  seconds of virtual time
+//   tap 540 300               a press and a release on a screen point (pixels, origin bottom-left)
+//   tap @PlayButton           ... or on the centre of the active object of that name
+//   drag @Icon_0 @Slot_2 0.5  press, move over `seconds`, release
+//   key escape                the back key
+//   screenshot play.png       a picture of the screen now
+//
+// Parsing answers every bad line with its number and why; running needs a host. Main thread only.
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/host/headless/HeadlessHost.h"
+
+namespace engine {
+
+struct ScriptPoint {
+    std::optional<Vector2> position;  // a screen point, or
+    std::string objectName;           // the object whose centre is meant
+};
+
+struct ScriptStep {
+    enum class Kind { Wait, Tap, Drag, Key, Screenshot };
+    Kind kind = Kind::Wait;
+    double seconds = 0;
+    ScriptPoint from, to;
+    KeyCode key = KeyCode::Escape;
+    std::string path;
+    int line = 0;
+};
+
+struct ScriptParseResult {
+    std::vector<ScriptStep> steps;
+    std::vector<std::string> errors;  // "line 3: ..." for each line that could not be read
+    bool ok() const { return errors.empty(); }
+};
+
+ScriptParseResult ParseInputScript(const std::string& text);
+
+class InputScriptRunner {
+public:
+    // Where an object's centre is on the screen; absent when there is no such active object.
+    using Locate = std::function<std::optional<Vector2>(const std::string& name)>;
+    using Screenshot = std::function<bool(const std::string& path)>;
+
+    InputScriptRunner(HeadlessHost& host, Locate locate, Screenshot screenshot);
+
+    // Runs every step; answers false (with the reasons in errors()) when a step could not be done.
+    // The session goes on after a failed step.
+    bool Run(const std::vector<ScriptStep>& steps);
+    const std::vector<std::string>& errors() const { return errors_; }
+
+private:
+    std::optional<Vector2> Resolve(const ScriptPoint& point, int line);
+    void Tap(Vector2 at);
+    void Drag(Vector2 from, Vector2 to, double seconds);
+
+    HeadlessHost& host_;
+    Locate locate_;
+    Screenshot screenshot_;
+    std::vector<std::string> errors_;
+};
+
+}  // namespace engine
