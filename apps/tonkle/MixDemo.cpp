@@ -1,6 +1,7 @@
 #include "MixDemo.h"
 
 #include <chrono>
+#include <deque>
 #include <cstdio>
 #include <filesystem>
 #include <thread>
@@ -40,7 +41,7 @@ struct Slot {
 // its sound ends, every waiting item starts again in the same frame's late pass.
 class MixConductor : public engine::Component {
 public:
-    std::vector<Slot> slots;
+    std::deque<Slot> slots;  // stable addresses: the end callbacks point at their slot
     Slot* important = nullptr;
     bool restartDue = false;
 
@@ -138,19 +139,21 @@ int RunMixDemo(const MixDemoOptions& options) {
     }
 
     auto* conductor = engine::GameObject::Create("mix")->AddComponent<MixConductor>();
-    // Longest waiting item first, so it leads the cycle; then the others on a timetable.
-    std::stable_sort(playable.begin(), playable.end(), [](auto& a, auto& b) {
-        return a.WaitForMe() && (!b.WaitForMe() || a.SoundLength() > b.SoundLength());
-    });
+    // The longest waiting item first, so it leads the cycle; four more waiting items and one that
+    // loops by itself join on a timetable.
+    std::vector<vyn::tonkle::ItemInfo> waiting, looping;
+    for (auto& item : playable) (item.WaitForMe() ? waiting : looping).push_back(item);
+    std::stable_sort(waiting.begin(), waiting.end(),
+                     [](auto& a, auto& b) { return a.SoundLength() > b.SoundLength(); });
+    std::vector<vyn::tonkle::ItemInfo> chosen(waiting.begin(), waiting.begin() + std::min<size_t>(waiting.size(), 5));
+    if (!looping.empty()) chosen.insert(chosen.begin() + std::min<size_t>(chosen.size(), 2), looping.front());
     struct Cue {
         double at;
         std::function<void()> action;
     };
     std::vector<Cue> cues;
-    const size_t count = std::min<size_t>(playable.size(), 6);
-    for (size_t i = 0; i < count; ++i) cues.push_back({2.0 * static_cast<double>(i), [conductor, item = playable[i]] {
-                                                           conductor->Equip(item);
-                                                       }});
+    for (size_t i = 0; i < chosen.size(); ++i)
+        cues.push_back({2.0 * static_cast<double>(i), [conductor, item = chosen[i]] { conductor->Equip(item); }});
     cues.push_back({options.seconds * 0.6, [conductor] { conductor->Mute(1, true); }});
     cues.push_back({options.seconds * 0.8, [conductor] { conductor->Mute(1, false); }});
 

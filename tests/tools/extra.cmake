@@ -1,0 +1,4 @@
+# The content test reads what contentgen makes, so the content is built first.
+add_dependencies(${TEST_TARGET} generated_content)
+target_compile_definitions(${TEST_TARGET} PRIVATE TONKLE_GENERATED_DIR="${TONKLE_GENERATED_DIR}")
+target_link_libraries(${TEST_TARGET} PRIVATE nlohmann_json::nlohmann_json)
