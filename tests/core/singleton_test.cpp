@@ -115,6 +115,8 @@ TEST_F(Singletons, ResourceSingletonsComeFromTheirTemplateOrLogTheWrongPath) {
 }
 
 TEST_F(Singletons, DataAssetSingletonsLoadACopyOnce) {
+    // Without the game's content, so that the asset is missing at first.
+    engine::Application::Configure({.dataPath = data_.str()});
     EXPECT_EQ(GameData::Instance(), nullptr);
     EXPECT_EQ(GameData::Instance(), nullptr);
     EXPECT_EQ(log_.Count("[GameData] Wrong resources path: GameData/GameData!"), 2);
