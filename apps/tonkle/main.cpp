@@ -1,35 +1,56 @@
-// The Tonkle program. For now it plays demos of the framework: the kernel's scheduled work, then
-// a short mix through the sound card (or into a WAV file without one). The game and its desktop
-// window come with the game's screens.
+// The Tonkle program: the game in a desktop window, or headless where there is no display (a
+// scripted session whose mix and screenshots are written to files). Two demos of the framework
+// are kept for people who want to watch its parts alone.
 #include <cstdlib>
+#include <filesystem>
 
 #include <CLI/CLI.hpp>
 
+#include "GameApp.h"
 #include "KernelDemo.h"
 #include "MixDemo.h"
 
+namespace {
+bool HasDisplay() { return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"); }
+}  // namespace
+
 int main(int argc, char** argv) {
-    CLI::App app{"Tonkle"};
-    std::string demo = "all";
+    CLI::App app{"Tonkle: a music-mixing game"};
+    std::string demo = "game";
     double seconds = 0;
     bool fast = false;
-    bool headless = false;
-    tonkle_app::MixDemoOptions mix;
-    mix.contentPath = TONKLE_CONTENT_DIR;
-    mix.generatedPath = TONKLE_GENERATED_DIR;
-    app.add_option("--demo", demo, "Which demo to run")->check(CLI::IsMember({"all", "kernel", "mix"}));
-    app.add_option("--seconds", seconds, "How long each demo runs, in seconds")->check(CLI::PositiveNumber);
-    app.add_flag("--fast", fast, "Run the kernel demo's frames as fast as possible instead of in real time");
-    app.add_flag("--headless", headless, "No sound card: the mix is rendered into a WAV file");
-    app.add_option("--wav", mix.wavPath, "Where the offline mix goes (default tonkle-mix.wav)");
-    app.add_option("--content", mix.contentPath, "The content folder");
+    tonkle_app::GameOptions game;
+    game.contentPath = TONKLE_CONTENT_DIR;
+    game.generatedPath = TONKLE_GENERATED_DIR;
+    app.add_option("--demo", demo, "What to run: the game, or a demo of the framework")
+        ->check(CLI::IsMember({"game", "kernel", "mix"}));
+    app.add_flag("--headless", game.headless, "No window and no sound card: the virtual clock drives the game");
+    app.add_option("--script", game.script, "A session to play headless (see README)")->check(CLI::ExistingFile);
+    app.add_option("--wav", game.wavPath, "Where the headless mix is written");
+    app.add_option("--screenshots", game.screenshotDir, "Where the script's screenshots are written");
+    app.add_option("--seconds", seconds, "How long to run, in seconds")->check(CLI::PositiveNumber);
+    app.add_flag("--fast", fast, "Run the kernel demo's frames as fast as possible");
+    app.add_option("--content", game.contentPath, "The content folder")->check(CLI::ExistingDirectory);
     CLI11_PARSE(app, argc, argv);
+    game.headless = game.headless || std::getenv("TONKLE_HEADLESS") != nullptr;
+    game.seconds = seconds;
 
-    mix.headless = headless || std::getenv("TONKLE_HEADLESS") != nullptr;
-    if (demo == "all" || demo == "kernel") {
-        const int code = tonkle_app::RunKernelDemo(seconds > 0 ? seconds : 5, !fast);
-        if (code != 0 || demo == "kernel") return code;
+    if (demo == "kernel") return tonkle_app::RunKernelDemo(seconds > 0 ? seconds : 5, !fast);
+    if (demo == "mix") {
+        tonkle_app::MixDemoOptions mix;
+        mix.headless = game.headless;
+        mix.wavPath = game.wavPath;
+        mix.contentPath = game.contentPath;
+        mix.generatedPath = game.generatedPath;
+        if (seconds > 0) mix.seconds = seconds;
+        return tonkle_app::RunMixDemo(mix);
     }
-    if (seconds > 0) mix.seconds = seconds;
-    return tonkle_app::RunMixDemo(mix);
+    // Without a display and without a script, a person still gets to hear and see a session.
+    if ((game.headless || !HasDisplay()) && game.script.empty()) {
+        game.script = (std::filesystem::path(game.contentPath) / "demo" / "session.script").string();
+        if (game.wavPath.empty()) game.wavPath = "tonkle-output/mix.wav";
+        if (game.screenshotDir.empty()) game.screenshotDir = "tonkle-output";
+        std::filesystem::create_directories("tonkle-output");
+    }
+    return tonkle_app::RunGame(game);
 }

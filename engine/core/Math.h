@@ -30,6 +30,8 @@ struct Color {
     static Color white() { return {1, 1, 1, 1}; }
     static Color black() { return {0, 0, 0, 1}; }
     static Color clear() { return {0, 0, 0, 0}; }
+    // Channel by channel, as a tint applies.
+    Color operator*(const Color& o) const { return {r * o.r, g * o.g, b * o.b, a * o.a}; }
 };
 
 inline float Lerp(float a, float b, float t) { return a + (b - a) * t; }

@@ -2,6 +2,7 @@
 // Touches and keys of the current frame. The host queues what happened since the last frame;
 // at the start of a frame it becomes the frame's input. Fingers held down report Stationary
 // until they move or lift. Main thread only.
+#include <string>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -14,6 +15,7 @@ struct Touch {
     int fingerId = 0;
     Vector2 position;  // screen pixels, origin bottom-left
     TouchPhase phase = TouchPhase::Began;
+    Vector2 deltaPosition;  // movement since the last frame (zero in the frame it began)
 };
 
 enum class KeyCode { Escape, Space, Return, Backspace, Other };
@@ -22,16 +24,21 @@ class InputState {
 public:
     void QueueTouch(int fingerId, Vector2 position, TouchPhase phase);
     void QueueKeyDown(KeyCode key);
+    // Typed text (UTF-8), as the keyboard composed it.
+    void QueueText(const std::string& typed);
     void BeginFrame();
 
     const std::vector<Touch>& touches() const { return touches_; }
     bool KeyDown(KeyCode key) const;
+    const std::string& text() const { return text_; }
 
 private:
     std::vector<Touch> queued_;
     std::vector<Touch> touches_;
     std::vector<KeyCode> queuedKeys_;
     std::vector<KeyCode> keysDown_;
+    std::string queuedText_;
+    std::string text_;
 };
 
 class Input {
@@ -39,6 +46,8 @@ public:
     static int touchCount();
     static Touch GetTouch(int index);
     static bool GetKeyDown(KeyCode key);
+    // The text typed this frame; empty when none.
+    static const std::string& inputString();
 };
 
 }  // namespace engine

@@ -104,7 +104,8 @@ SpriteRef Resources::LoadSprite(const std::string& path) {
     if (file.empty()) return nullptr;
     std::shared_ptr<Texture> texture = DecodePng(file);
     if (!texture) return nullptr;
-    SpriteRef sprite = Sprite::Create(texture, path);
+    // Named after its file, as pictures are named in every editor; the path stays the cache key.
+    SpriteRef sprite = Sprite::Create(texture, std::filesystem::path(path).filename().string());
     sprites[path] = sprite;
     return sprite;
 }

@@ -16,7 +16,8 @@ class Canvas;
 
 enum class Shader { Default, Greyscale };
 
-// A shader choice and named float properties, shared by the elements that use it.
+// A shader choice, a tint multiplied into what is drawn, and named float properties, shared by
+// the elements that use it.
 class Material {
 public:
     explicit Material(Shader shader = Shader::Default, std::string name = {})
@@ -24,6 +25,8 @@ public:
 
     Shader shader() const { return shader_; }
     const std::string& name() const { return name_; }
+    Color color() const { return color_; }
+    void SetColor(Color value) { color_ = value; }
     bool HasProperty(const std::string& property) const { return floats_.contains(property); }
     float GetFloat(const std::string& property) const;  // 0 when not set
     void SetFloat(const std::string& property, float value) { floats_[property] = value; }
@@ -31,6 +34,7 @@ public:
 private:
     Shader shader_;
     std::string name_;
+    Color color_ = Color::white();
     std::map<std::string, float> floats_;
 };
 

@@ -38,6 +38,7 @@ void InputField::OnPointerClick(const PointerEventData& eventData) {
 
 void InputField::Update() {
     if (!focused_) return;
+    Insert(Input::inputString());
     if (Input::GetKeyDown(KeyCode::Backspace) && !text_.empty()) {
         // Drop the whole last UTF-8 character, continuation bytes included.
         size_t cut = text_.size() - 1;

@@ -9,6 +9,7 @@ namespace engine {
 void Renderer::SetSharedMaterial(MaterialRef value) {
     sharedMaterial_ = std::move(value);
     ownMaterial_ = false;
+    OnMaterialChanged();
 }
 
 const MaterialRef& Renderer::material() {
@@ -16,6 +17,7 @@ const MaterialRef& Renderer::material() {
         sharedMaterial_ =
             sharedMaterial_ ? std::make_shared<Material>(*sharedMaterial_) : std::make_shared<Material>();
         ownMaterial_ = true;
+        OnMaterialChanged();
     }
     return sharedMaterial_;
 }

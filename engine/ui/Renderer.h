@@ -28,7 +28,14 @@ public:
     void SetSharedMaterial(MaterialRef value);
     const MaterialRef& material();
 
+    // Carried for renderers of lit scenes; the 2D renderer draws no shadows.
+    bool receiveShadows = true;
+
     virtual Bounds bounds() const = 0;
+
+protected:
+    // Called when the material in use changes (a new shared one, or the own copy made).
+    virtual void OnMaterialChanged() {}
 
 private:
     int sortingOrder_ = 0;

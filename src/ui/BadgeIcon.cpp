@@ -6,9 +6,12 @@
 namespace vyn {
 
 namespace {
-// Scale to 1.1 and back, forever. A running pulse is replaced, not doubled.
-void Pulse(engine::Transform& transform, float halfPeriod) {
+// Scale to 1.1 and back, forever. A running pulse is replaced, not doubled, and starts from the
+// resting size: a badge hidden mid-pulse (buttons hide theirs on every click) would otherwise
+// pulse from wherever it stopped and stay enlarged.
+void Pulse(engine::Transform& transform, engine::Vector3 restingScale, float halfPeriod) {
     engine::Tweens::Kill(&transform);
+    transform.SetLocalScale(restingScale);
     engine::Tweens::Scale(transform, 1.1f, halfPeriod).SetLoops(-1, engine::LoopType::Yoyo);
 }
 }  // namespace
@@ -20,6 +23,10 @@ void BadgeCondition::Init(BadgeIcon* badge, std::function<void()> updateCallback
 
 void BadgeCondition::UpdateStatus() const {
     if (updateCallback_) updateCallback_();
+}
+
+void BadgeIcon::Awake() {
+    restingScale_ = transform().localScale();
 }
 
 void BadgeIcon::Start() {
@@ -41,7 +48,11 @@ void BadgeIcon::UpdateStatus() {
         gameObject().SetActive(false);
         return;
     }
-    Pulse(transform(), 0.5f);
+    Pulse(transform(), restingScale_, 0.5f);
+}
+
+void BageIcon::Awake() {
+    restingScale_ = transform().localScale();
 }
 
 void BageIcon::CheckCondition() {
@@ -49,7 +60,7 @@ void BageIcon::CheckCondition() {
         gameObject().SetActive(false);
         return;
     }
-    Pulse(transform(), 0.3f);
+    Pulse(transform(), restingScale_, 0.3f);
 }
 
 void BageIcon::Show() {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+#include "engine/core/Math.h"
 #include "engine/object/Component.h"
 #include "engine/object/Object.h"
 
@@ -32,8 +33,12 @@ public:
     void UpdateStatus();
 
 protected:
+    void Awake() override;
     void Start() override;
     void OnEnable() override;
+
+private:
+    engine::Vector3 restingScale_ = engine::Vector3::one();
 };
 
 class BageCondition {
@@ -51,7 +56,11 @@ public:
     void Hide();
 
 protected:
+    void Awake() override;
     void OnEnable() override { CheckCondition(); }
+
+private:
+    engine::Vector3 restingScale_ = engine::Vector3::one();
 };
 
 }  // namespace vyn

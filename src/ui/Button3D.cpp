@@ -1,5 +1,7 @@
 #include "ui/Button3D.h"
 
+#include <algorithm>
+
 #include "engine/input/Input.h"
 #include "engine/object/GameObject.h"
 #include "engine/ui/Camera.h"
@@ -24,19 +26,27 @@ bool Button3D::IsUnder(engine::Vector2 screenPoint) const {
     return collider->ContainsWorldPoint({world.x, world.y});
 }
 
+bool Button3D::WasHeld(int fingerId) const {
+    return std::find(heldFingers_.begin(), heldFingers_.end(), fingerId) != heldFingers_.end();
+}
+
 void Button3D::Update() {
+    std::vector<int> held;
     for (int i = 0; i < engine::Input::touchCount(); ++i) {
         const engine::Touch touch = engine::Input::GetTouch(i);
         const bool began = touch.phase == engine::TouchPhase::Began;
         const bool ended = touch.phase == engine::TouchPhase::Ended;
+        const bool canceled = touch.phase == engine::TouchPhase::Canceled;
+        if (!ended && !canceled) held.push_back(touch.fingerId);
         // A press and release within one frame arrives as an end alone.
-        if ((began || (ended && !pressedFinger_)) && IsUnder(touch.position)) pressedFinger_ = touch.fingerId;
-        if (touch.phase == engine::TouchPhase::Canceled && pressedFinger_ == touch.fingerId)
-            pressedFinger_.reset();
+        const bool pressed = began || (ended && !WasHeld(touch.fingerId));
+        if (pressed && !pressedFinger_ && IsUnder(touch.position)) pressedFinger_ = touch.fingerId;
+        if (canceled && pressedFinger_ == touch.fingerId) pressedFinger_.reset();
         if (!ended || pressedFinger_ != touch.fingerId) continue;
         pressedFinger_.reset();
         if (interactable && IsUnder(touch.position)) onClick.Raise();
     }
+    heldFingers_ = std::move(held);
 }
 
 }  // namespace vyn

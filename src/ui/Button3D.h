@@ -4,6 +4,7 @@
 // Main thread only.
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/Signal.h"
 #include "engine/object/Component.h"
@@ -25,12 +26,19 @@ public:
 
 protected:
     void Update() override;
-    void OnDisable() override { pressedFinger_.reset(); }
+    void OnDisable() override {
+        pressedFinger_.reset();
+        heldFingers_.clear();
+    }
 
 private:
     bool IsUnder(engine::Vector2 screenPoint) const;
+    bool WasHeld(int fingerId) const;
 
     std::optional<int> pressedFinger_;
+    // Fingers down at the end of the last frame: an end alone from one of these is a release
+    // after a press elsewhere, not a press and release within one frame.
+    std::vector<int> heldFingers_;
 };
 
 }  // namespace vyn

@@ -39,7 +39,9 @@ NoticeText* NoticeText::Instance() {
 void NoticeText::Awake() {
     engine::Ref<NoticeText>& instance = TheInstance();
     if (instance && instance.get() != this) {
-        engine::DestroyImmediate(&gameObject());
+        // Destroy, not DestroyImmediate: the engine is still inside this component's Awake. The
+        // duplicate reads as gone at once and is removed at the end of the frame.
+        engine::Destroy(&gameObject());
         return;
     }
     instance = this;

@@ -18,22 +18,27 @@ TempDir::~TempDir() {
     std::filesystem::remove_all(path_, ignored);
 }
 
-engine::HeadlessConfig MakeConfig(const std::string& dataPath, bool audio) {
+engine::HeadlessConfig MakeConfig(const std::string& dataPath, bool audio, const std::string& contentPath) {
     engine::HeadlessConfig config;
     config.audio = audio;
     config.engine.application.dataPath = dataPath;
-    config.engine.application.contentPath = TONKLE_CONTENT_DIR;
+    config.engine.application.contentPath = contentPath;
     config.engine.application.generatedPath = TONKLE_GENERATED_DIR;
     return config;
 }
 
 World::World(bool audio) : audio_(audio), host_(std::make_unique<engine::HeadlessHost>(MakeConfig(data_.str(), audio))) {}
 
+World::World(bool audio, std::string contentPath)
+    : audio_(audio),
+      contentPath_(std::move(contentPath)),
+      host_(std::make_unique<engine::HeadlessHost>(MakeConfig(data_.str(), audio, contentPath_))) {}
+
 World::~World() { host_.reset(); }
 
 void World::Restart() {
     host_.reset();
-    host_ = std::make_unique<engine::HeadlessHost>(MakeConfig(data_.str(), audio_));
+    host_ = std::make_unique<engine::HeadlessHost>(MakeConfig(data_.str(), audio_, contentPath_));
 }
 
 }  // namespace testing_support

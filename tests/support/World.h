@@ -26,12 +26,15 @@ private:
     std::filesystem::path path_;
 };
 
-engine::HeadlessConfig MakeConfig(const std::string& dataPath, bool audio = false);
+engine::HeadlessConfig MakeConfig(const std::string& dataPath, bool audio = false,
+                                  const std::string& contentPath = TONKLE_CONTENT_DIR);
 
 class World : public ::testing::Test {
 protected:
     // `audio`: the host renders sound offline in step with its clock (host().offlineAudio()).
     explicit World(bool audio = false);
+    // The same with the game's authored content read from `contentPath` (small content made by a test).
+    World(bool audio, std::string contentPath);
     ~World() override;
 
     engine::HeadlessHost& host() { return *host_; }
@@ -48,6 +51,7 @@ protected:
 
 private:
     bool audio_;
+    std::string contentPath_ = TONKLE_CONTENT_DIR;
     std::unique_ptr<engine::HeadlessHost> host_;
 };
 

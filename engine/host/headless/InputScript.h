@@ -6,6 +6,7 @@
 //   wait 1.5                  seconds of virtual time
 //   tap 540 300               a press and a release on a screen point (pixels, origin bottom-left)
 //   tap @PlayButton           ... or on the centre of the active object of that name
+//   tap @Slot_2/SoundBtn      ... or of that path of names (parents first)
 //   drag @Icon_0 @Slot_2 0.5  press, move over `seconds`, release
 //   key escape                the back key
 //   screenshot play.png       a picture of the screen now

@@ -35,6 +35,8 @@ SdlHost::SdlHost(const SdlHostConfig& config) {
         Log::Error(error_);
         return;
     }
+    // Typed text arrives as SDL_TEXTINPUT only while text input is on; input fields read it.
+    SDL_StartTextInput();
     // SDL scales the picture into the window and the mouse back into screen pixels.
     SDL_RenderSetLogicalSize(renderer_.get(), config.engine.screen.width, config.engine.screen.height);
 
@@ -56,20 +58,33 @@ SdlHost::~SdlHost() {
 
 void SdlHost::Run(double seconds) {
     if (!ok()) return;
-    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
     double elapsed = 0;
     while (!quit_ && (seconds <= 0 || elapsed < seconds)) {
-        PumpEvents();
-        if (quit_) break;
-        const Uint64 now = SDL_GetPerformanceCounter();
-        const double delta = std::min(static_cast<double>(now - last) / frequency, kMaxFrameSeconds);
-        last = now;
+        const double delta = Tick(last);
+        if (delta < 0) break;
         elapsed += delta;
-        engine_->RunFrame(delta);
-        // Without vsync (the software fallback) the loop would spin as fast as it can.
-        if (!vsync_) SDL_Delay(static_cast<Uint32>(kSoftwareFrameSeconds * 1000));
     }
+}
+
+void SdlHost::RunFrames(int frames) {
+    if (!ok()) return;
+    Uint64 last = SDL_GetPerformanceCounter();
+    for (int i = 0; i < frames && !quit_; ++i)
+        if (Tick(last) < 0) break;
+}
+
+double SdlHost::Tick(Uint64& last) {
+    PumpEvents();
+    if (quit_) return -1;
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    const Uint64 now = SDL_GetPerformanceCounter();
+    const double delta = std::min(static_cast<double>(now - last) / frequency, kMaxFrameSeconds);
+    last = now;
+    engine_->RunFrame(delta);
+    // Without vsync (the software fallback) the loop would spin as fast as it can.
+    if (!vsync_) SDL_Delay(static_cast<Uint32>(kSoftwareFrameSeconds * 1000));
+    return delta;
 }
 
 Vector2 SdlHost::ToScreen(int x, int y) const {
@@ -105,6 +120,9 @@ void SdlHost::PumpEvents() {
                 if (event.key.keysym.sym == SDLK_SPACE) input.QueueKeyDown(KeyCode::Space);
                 if (event.key.keysym.sym == SDLK_RETURN) input.QueueKeyDown(KeyCode::Return);
                 if (event.key.keysym.sym == SDLK_BACKSPACE) input.QueueKeyDown(KeyCode::Backspace);
+                break;
+            case SDL_TEXTINPUT:
+                input.QueueText(event.text.text);
                 break;
             case SDL_WINDOWEVENT:
                 HandleWindowEvent(event.window);

@@ -40,9 +40,14 @@ public:
     // Runs frames until the window is closed, Quit is called or `seconds` of real time have
     // passed (0: no limit).
     void Run(double seconds = 0);
+    // Runs `frames` frames, fewer when the window is closed or Quit is called first.
+    void RunFrames(int frames);
     void Quit() { quit_ = true; }
 
 private:
+    // Events, then one frame of the real time since `last`; answers the frame's length, or a
+    // negative value when the host is quitting instead.
+    double Tick(Uint64& last);
     void PumpEvents();
     void HandleWindowEvent(const SDL_WindowEvent& event);
     Vector2 ToScreen(int x, int y) const;

@@ -125,7 +125,14 @@ void UiRenderer::DrawSprites(const Camera& camera) {
         SDL_Texture* texture =
             sprite->sprite ? DeviceTexture(sprite->sprite->texture().get(), grey) : white_.texture.get();
         if (!texture) continue;
-        SetModulation(texture, sprite->color);
+        Color tint = sprite->color;
+        if (sprite->sharedMaterial()) tint = tint * sprite->sharedMaterial()->color();
+        // A plain renderer has no texture to turn grey: its colour is, as for images.
+        if (grey && !sprite->sprite) {
+            const float l = Luma(tint.r, tint.g, tint.b);
+            tint = {l, l, l, tint.a};
+        }
+        SetModulation(texture, tint);
         SDL_Rect src{0, 0, 1, 1};
         if (sprite->sprite) {
             const Rect r = sprite->sprite->rect();
@@ -140,6 +147,7 @@ void UiRenderer::DrawSprites(const Camera& camera) {
 
 void UiRenderer::DrawImage(const Image& image) {
     Color color = image.color();
+    if (image.material()) color = color * image.material()->color();
     if (color.a <= 0) return;
     const RectTransform* rect = image.rectTransform();
     if (!rect) return;

@@ -1,0 +1,21 @@
+#pragma once
+// Runs the game: in a desktop window with the sound card when there is a display, else headless
+// on the virtual clock, where a script can play a whole session and the mix and screenshots can
+// be written to files.
+#include <string>
+
+namespace tonkle_app {
+
+struct GameOptions {
+    bool headless = false;
+    std::string script;         // a session to play (headless)
+    std::string wavPath;        // where the headless mix goes; empty: not recorded
+    std::string screenshotDir;  // where the script's screenshots go (its folder by default)
+    double seconds = 0;         // 0: until the window closes (desktop) or 10 s (headless, no script)
+    std::string contentPath;
+    std::string generatedPath;
+};
+
+int RunGame(const GameOptions& options);
+
+}  // namespace tonkle_app

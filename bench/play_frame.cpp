@@ -1,0 +1,91 @@
+// One frame of the play scene with every slot sounding and an icon being dragged, against an
+// empty headless frame; and the start of the game up to the first frame of the home screen.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "core/VynConfig.h"
+#include "core/events/EventDispatcher.h"
+#include "engine/host/headless/HeadlessHost.h"
+#include "engine/object/Find.h"
+#include "engine/scene/SceneManager.h"
+#include "game/GameCtrl.h"
+#include "game/GameEvents.h"
+#include "game/ItemIconCtrl.h"
+#include "game/TonkleGame.h"
+
+namespace {
+
+engine::HeadlessConfig Config() {
+    engine::HeadlessConfig config;
+    config.audio = true;
+    const auto data = std::filesystem::temp_directory_path() / "tonkle-bench-play";
+    std::filesystem::create_directories(data);
+    config.engine.application.dataPath = data.string();
+    config.engine.application.contentPath = TONKLE_CONTENT_DIR;
+    config.engine.application.generatedPath = TONKLE_GENERATED_DIR;
+    return config;
+}
+
+void EmptyFrame(benchmark::State& state) {
+    engine::HeadlessHost host(Config());
+    for (auto _ : state)
+        host.Step();
+}
+BENCHMARK(EmptyFrame);
+
+void PlayFrameAllSlotsSoundingWhileDragging(benchmark::State& state) {
+    vyn::VynConfig::SetLogEnable(false);
+    engine::HeadlessHost host(Config());
+    vyn::tonkle::RegisterGame();
+    engine::SceneManager::Current().LoadScene(vyn::tonkle::kPlaySceneIndex);
+    host.StepFrames(3);
+    vyn::EventDispatcher::Instance()->Dispatch(vyn::tonkle::GameEvents::OnGameStart{.modeIdx = 0});
+    for (int i = 0; i < 240 && engine::FindObjectsOfType<vyn::tonkle::ItemIconCtrl>().empty(); ++i)
+        host.Step();
+    host.Advance(1);
+    auto& game = *vyn::tonkle::GameCtrl::Instance();
+    auto icons = engine::FindObjectsOfType<vyn::tonkle::ItemIconCtrl>();
+    if (icons.size() < game.slots.size() + 1) {
+        state.SkipWithError("the content has too few items");
+        return;
+    }
+    for (size_t i = 0; i < game.slots.size(); ++i) {
+        game.slots[i]->Equip(icons[i]->Data(), true, nullptr);
+        icons[i]->SetState(false);
+    }
+    // Finger 0 holds the next icon and moves it around over the stage.
+    vyn::tonkle::ItemIconCtrl& dragged = *icons[game.slots.size()];
+    const engine::Vector3 at = dragged.transform().position();
+    host.Touch(0, {at.x, at.y}, engine::TouchPhase::Began);
+    host.Step();
+    float x = 100;
+    for (auto _ : state) {
+        x = x > 900 ? 100 : x + 7;
+        host.Touch(0, {x, 1200}, engine::TouchPhase::Moved);
+        host.Step();
+    }
+    state.counters["dragging"] = dragged.Dragging() ? 1 : 0;
+}
+BENCHMARK(PlayFrameAllSlotsSoundingWhileDragging);
+
+// Engine boot, the game's registrations, the scene load and the first frame of the home screen.
+void StartToFirstHomeFrame(benchmark::State& state) {
+    vyn::VynConfig::SetLogEnable(false);
+    for (auto _ : state) {
+        auto host = std::make_unique<engine::HeadlessHost>(Config());
+        vyn::tonkle::RegisterGame();
+        engine::SceneManager::Current().LoadScene(vyn::tonkle::kPlaySceneIndex);
+        host->Step();
+        benchmark::DoNotOptimize(vyn::tonkle::GameCtrl::Instance());
+        state.PauseTiming();
+        host.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(StartToFirstHomeFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
+
+BENCHMARK_MAIN();
