@@ -10,6 +10,8 @@
 
 namespace engine {
 
+class RectTransform;
+
 class Transform : public Component {
 public:
     Transform* parent() const { return parent_; }
@@ -41,6 +43,9 @@ public:
     // World point of a local point, and back.
     Vector3 TransformPoint(Vector3 local) const;
     Vector3 InverseTransformPoint(Vector3 world) const;
+
+    // This transform as a rectangle, or null: cheaper than a dynamic_cast on layout's hot paths.
+    virtual const RectTransform* asRect() const { return nullptr; }
 
 protected:
     // Layout components (rectangles) hook here to mark their caches dirty.

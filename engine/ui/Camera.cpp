@@ -1,18 +1,20 @@
 #include "engine/ui/Camera.h"
 
 #include "engine/core/Application.h"
-#include "engine/object/Find.h"
+#include "engine/object/GameObject.h"
+#include "engine/object/LiveSet.h"
 
 namespace engine {
 
 Camera* Camera::main() {
-    std::vector<Camera*> cameras = FindObjectsOfType<Camera>();
+    const std::vector<Camera*>& cameras = LiveSet<Camera>::Live();
     for (Camera* camera : cameras)
-        if (camera->isMain && camera->enabled()) return camera;
-    for (Camera* camera : cameras)
-        if (camera->enabled()) return camera;
-    return nullptr;
+        if (camera->isMain) return camera;
+    return cameras.empty() ? nullptr : cameras.front();
 }
+
+void Camera::OnEnable() { LiveSet<Camera>::Add(this); }
+void Camera::OnDisable() { LiveSet<Camera>::Remove(this); }
 
 float Camera::WorldPerPixel() const {
     const int height = Screen::height();

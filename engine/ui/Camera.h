@@ -21,6 +21,10 @@ public:
     Vector3 ScreenToWorldPoint(Vector3 screen) const;
     // World units per screen pixel.
     float WorldPerPixel() const;
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
 };
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include "engine/ui/Canvas.h"
 
+#include "engine/object/LiveSet.h"
+
 #include <algorithm>
 
 #include "engine/core/Application.h"
@@ -44,20 +46,27 @@ void Canvas::UpdateRootRect() {
 }
 
 void Canvas::OnEnable() {
+    LiveSet<Canvas>::Add(this);
     UpdateRootRect();
 }
+
+void Canvas::OnDisable() { LiveSet<Canvas>::Remove(this); }
+
+void CanvasScaler::OnEnable() {
+    LiveSet<CanvasScaler>::Add(this);
+    Apply();
+}
+
+void CanvasScaler::OnDisable() { LiveSet<CanvasScaler>::Remove(this); }
 
 void Canvas::LateUpdate() {
     UpdateRootRect();
 }
 
 void Canvas::ForceUpdateCanvases() {
-    for (CanvasScaler* scaler : FindObjectsOfType<CanvasScaler>())
-        if (scaler->enabled()) scaler->Apply();
-    for (Canvas* canvas : FindObjectsOfType<Canvas>())
-        if (canvas->enabled()) canvas->UpdateRootRect();
-    for (GridLayoutGroup* grid : FindObjectsOfType<GridLayoutGroup>())
-        if (grid->enabled()) grid->SetLayout();
+    for (CanvasScaler* scaler : LiveSet<CanvasScaler>::Snapshot()) scaler->Apply();
+    for (Canvas* canvas : LiveSet<Canvas>::Snapshot()) canvas->UpdateRootRect();
+    for (GridLayoutGroup* grid : LiveSet<GridLayoutGroup>::Snapshot()) grid->SetLayout();
 }
 
 void CanvasScaler::SetReferenceResolution(Vector2 value) {

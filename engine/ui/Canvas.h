@@ -36,6 +36,7 @@ public:
 
 protected:
     void OnEnable() override;
+    void OnDisable() override;
     void LateUpdate() override;
 
 private:
@@ -60,7 +61,8 @@ public:
     void Apply();
 
 protected:
-    void OnEnable() override { Apply(); }
+    void OnEnable() override;
+    void OnDisable() override;
     void Update() override { Apply(); }
 
 private:

@@ -1,5 +1,7 @@
 #include "engine/ui/GridLayoutGroup.h"
 
+#include "engine/object/LiveSet.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -43,5 +45,12 @@ void LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform& element) {
     for (GridLayoutGroup* grid : element.gameObject().GetComponentsInChildren<GridLayoutGroup>())
         if (grid->enabled()) grid->SetLayout();
 }
+
+void GridLayoutGroup::OnEnable() {
+    LiveSet<GridLayoutGroup>::Add(this);
+    SetLayout();
+}
+
+void GridLayoutGroup::OnDisable() { LiveSet<GridLayoutGroup>::Remove(this); }
 
 }  // namespace engine

@@ -27,7 +27,8 @@ public:
     void SetLayout();
 
 protected:
-    void OnEnable() override { SetLayout(); }
+    void OnEnable() override;
+    void OnDisable() override;
     void LateUpdate() override { SetLayout(); }
 };
 

@@ -36,27 +36,34 @@ void RectTransform::ChangeLayout(Change&& change) {
     }
 }
 
+// An unchanged value changes no layout: the canvases set their root's values every frame, and
+// a layout change walks the whole tree below.
 void RectTransform::SetAnchorMin(Vector2 value) {
+    if (value == anchorMin_) return;
     ChangeLayout([&] { anchorMin_ = value; });
 }
 void RectTransform::SetAnchorMax(Vector2 value) {
+    if (value == anchorMax_) return;
     ChangeLayout([&] { anchorMax_ = value; });
 }
 void RectTransform::SetAnchors(Vector2 min, Vector2 max) {
+    if (min == anchorMin_ && max == anchorMax_) return;
     ChangeLayout([&] {
         anchorMin_ = min;
         anchorMax_ = max;
     });
 }
 void RectTransform::SetPivot(Vector2 value) {
+    if (value == pivot_) return;
     ChangeLayout([&] { pivot_ = value; });
 }
 void RectTransform::SetSizeDelta(Vector2 value) {
+    if (value == sizeDelta_) return;
     ChangeLayout([&] { sizeDelta_ = value; });
 }
 
 Rect RectTransform::parentRect() const {
-    const auto* parentRectTransform = dynamic_cast<const RectTransform*>(parent());
+    const RectTransform* parentRectTransform = parent() ? parent()->asRect() : nullptr;
     return parentRectTransform ? parentRectTransform->rect() : Rect{};
 }
 

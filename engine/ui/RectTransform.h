@@ -14,6 +14,7 @@ namespace engine {
 
 class RectTransform : public Transform {
 public:
+    const RectTransform* asRect() const override { return this; }
     Vector2 anchorMin() const { return anchorMin_; }
     Vector2 anchorMax() const { return anchorMax_; }
     Vector2 pivot() const { return pivot_; }
