@@ -70,6 +70,8 @@ void SlotCtrl::PlayAnimDefault() {
     }
     isEmpty_ = true;
     if (soundBtn) soundBtn->gameObject().SetActive(false);
+    // The remove button belongs to a muted item: an emptied slot has nothing left to remove.
+    if (removeBtn) removeBtn->gameObject().SetActive(false);
     SetActive(activeVisual, false);
     SetActive(defaultVisual, true);
     if (defaultVisualCtrl) defaultVisualCtrl->SetColor(kPlaceholderGrey);

@@ -118,6 +118,7 @@ TEST_F(Mix, TakingOffTheImportantItemStartsTheWaitingOnesAndTheLastBecomesImport
     Tap(CentreOf(slot(0).removeBtn->transform()));
     EXPECT_TRUE(slot(0).IsEmpty());
     EXPECT_EQ(slot(0).mySoundId, -1);
+    EXPECT_FALSE(slot(0).removeBtn->gameObject().activeSelf()) << "an empty slot has nothing to remove";
     EXPECT_GE(slot(2).mySoundId, 1);
     EXPECT_GE(slot(4).mySoundId, 1);
     EXPECT_EQ(game().importantSlot.get(), &slot(4))
