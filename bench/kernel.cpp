@@ -28,8 +28,12 @@ void* operator new(std::size_t size) {
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -54,7 +58,8 @@ void BM_Dispatch8Listeners(benchmark::State& state) {
     engine::HeadlessHost host(QuietConfig());
     std::vector<Sink> sinks(static_cast<size_t>(state.range(0)));
     auto* bus = vyn::EventDispatcher::Instance();
-    for (auto& sink : sinks) bus->AddListener(vyn::Listen<&Sink::OnPing>(&sink));
+    for (auto& sink : sinks)
+        bus->AddListener(vyn::Listen<&Sink::OnPing>(&sink));
     OnPing ping{.value = 1};
     const long long before = allocations.load();
     for (auto _ : state) {
@@ -70,10 +75,12 @@ void BM_Direct8Calls(benchmark::State& state) {
     std::vector<Sink> sinks(8);
     // The same callables the bus holds, called directly through their function pointers.
     std::vector<vyn::Listener<const OnPing&>> calls;
-    for (auto& sink : sinks) calls.push_back(vyn::Listen<&Sink::OnPing>(&sink));
+    for (auto& sink : sinks)
+        calls.push_back(vyn::Listen<&Sink::OnPing>(&sink));
     OnPing ping{.value = 1};
     for (auto _ : state) {
-        for (auto& call : calls) call(ping);
+        for (auto& call : calls)
+            call(ping);
         benchmark::ClobberMemory();
     }
 }
@@ -86,16 +93,19 @@ protected:
 
 void BM_FrameWith1000Updates(benchmark::State& state) {
     engine::HeadlessHost host(QuietConfig());
-    for (int i = 0; i < 1000; ++i) engine::GameObject::Create("c")->AddComponent<Empty>();
+    for (int i = 0; i < 1000; ++i)
+        engine::GameObject::Create("c")->AddComponent<Empty>();
     host.StepFrames(3);  // everything started, hook-less components dropped from the lists
-    for (auto _ : state) host.Step();
+    for (auto _ : state)
+        host.Step();
 }
 BENCHMARK(BM_FrameWith1000Updates);
 
 void BM_EmptyFrame(benchmark::State& state) {
     engine::HeadlessHost host(QuietConfig());
     host.StepFrames(3);
-    for (auto _ : state) host.Step();
+    for (auto _ : state)
+        host.Step();
 }
 BENCHMARK(BM_EmptyFrame);
 
@@ -109,11 +119,14 @@ struct Derived : Base {
 
 void BM_Plain1000VirtualCalls(benchmark::State& state) {
     std::vector<std::unique_ptr<Base>> objects;
-    for (int i = 0; i < 1000; ++i) objects.push_back(std::make_unique<Derived>());
+    for (int i = 0; i < 1000; ++i)
+        objects.push_back(std::make_unique<Derived>());
     std::vector<Base*> list;
-    for (auto& o : objects) list.push_back(o.get());
+    for (auto& o : objects)
+        list.push_back(o.get());
     for (auto _ : state)
-        for (Base* b : list) b->Update();
+        for (Base* b : list)
+            b->Update();
 }
 BENCHMARK(BM_Plain1000VirtualCalls);
 
@@ -129,12 +142,15 @@ void BM_Scattered1000VirtualCalls(benchmark::State& state) {
     std::vector<std::unique_ptr<char[]>> between;
     for (int i = 0; i < 1000; ++i) {
         objects.push_back(std::make_unique<Padded>());
-        for (int k = 0; k < 4; ++k) between.push_back(std::make_unique<char[]>(120));
+        for (int k = 0; k < 4; ++k)
+            between.push_back(std::make_unique<char[]>(120));
     }
     std::vector<Base*> list;
-    for (auto& o : objects) list.push_back(o.get());
+    for (auto& o : objects)
+        list.push_back(o.get());
     for (auto _ : state)
-        for (Base* b : list) b->Update();
+        for (Base* b : list)
+            b->Update();
 }
 BENCHMARK(BM_Scattered1000VirtualCalls);
 
@@ -149,13 +165,16 @@ void BM_Schedule4Producers(benchmark::State& state) {
         std::vector<std::thread> producers;
         for (int p = 0; p < kProducers; ++p) {
             producers.emplace_back([&counter] {
-                for (int i = 0; i < kPerProducer; ++i) vyn::Excutor::Schedule([&counter] { ++counter; }, 0, false);
+                for (int i = 0; i < kPerProducer; ++i)
+                    vyn::Excutor::Schedule([&counter] { ++counter; }, 0, false);
             });
         }
-        for (auto& t : producers) t.join();
+        for (auto& t : producers)
+            t.join();
         state.PauseTiming();
         // Drain outside the timing: the main thread runs one task per frame by design.
-        while (vyn::Excutor::Instance()->queuedTasks() > 0) host.Step();
+        while (vyn::Excutor::Instance()->queuedTasks() > 0)
+            host.Step();
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * kProducers * kPerProducer);

@@ -83,7 +83,7 @@ std::shared_ptr<const engine::AudioClip> MakeClip(int bit, std::int64_t frames, 
 
 // Reads the click channel: each item's onsets as the output has them.
 class OnsetReader {
-  public:
+public:
     void Read(std::span<const float> block) {
         for (size_t i = 0; i < block.size(); i += 2, ++sample_) {
             const float left = block[i];
@@ -103,7 +103,7 @@ class OnsetReader {
     std::int64_t impure() const { return impure_; }
     std::int64_t samples() const { return sample_; }
 
-  private:
+private:
     std::map<int, std::vector<std::int64_t>> onsets_;
     std::int64_t sample_ = 0;
     std::int64_t impure_ = 0;

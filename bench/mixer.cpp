@@ -129,7 +129,7 @@ void BM_Accumulate32Buffers(benchmark::State& state) {
 BENCHMARK(BM_Accumulate32Buffers);
 
 class Collector : public benchmark::ConsoleReporter {
-  public:
+public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";

@@ -41,7 +41,7 @@ int RawAes(const EVP_CIPHER* cipher, const unsigned char* key, bool encrypt, con
 
 // A one-row SQLite table in WAL mode, like the store's file, read through a prepared statement.
 class RawSqlite {
-  public:
+public:
     explicit RawSqlite(const std::filesystem::path& file) {
         sqlite3_open(file.c_str(), &db_);
         sqlite3_exec(
@@ -58,13 +58,12 @@ class RawSqlite {
     int Read() {
         sqlite3_bind_text(select_, 1, "VY-PVyPlM2Hwe7wE9SpM9mb+A==", -1, SQLITE_STATIC);
         int bytes = 0;
-        if (sqlite3_step(select_) == SQLITE_ROW)
-            bytes = sqlite3_column_bytes(select_, 0);
+        if (sqlite3_step(select_) == SQLITE_ROW) bytes = sqlite3_column_bytes(select_, 0);
         sqlite3_reset(select_);
         return bytes;
     }
 
-  private:
+private:
     sqlite3* db_ = nullptr;
     sqlite3_stmt* select_ = nullptr;
 };
@@ -110,8 +109,7 @@ void RawBaseline(benchmark::State& state, bool forGet, bool withSqlite) {
             n += RawAes(cipher, keyBytes, true, reinterpret_cast<const unsigned char*>(value.data()),
                         static_cast<int>(value.size()), out);
         }
-        if (withSqlite)
-            n += sqlite.Read();
+        if (withSqlite) n += sqlite.Read();
         benchmark::DoNotOptimize(n);
     }
     EVP_CIPHER_free(cipher);
@@ -186,7 +184,7 @@ BENCHMARK(BM_SetIntCommittedAlone)->Unit(benchmark::kMicrosecond)->UseRealTime()
 
 // Prints the console report and keeps each benchmark's time for the ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
-  public:
+public:
     RatioReporter() : ConsoleReporter(OO_Tabular) {}  // no colour codes: the figures go into reports
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
@@ -200,7 +198,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
         return it == nanoseconds_.end() ? 0 : it->second;
     }
 
-  private:
+private:
     static double Scale(const Run& run) {
         switch (run.time_unit) {
             case benchmark::kMillisecond:

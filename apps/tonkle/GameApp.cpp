@@ -7,10 +7,10 @@
 #include <optional>
 #include <sstream>
 
+#include <random>
 #include "engine/host/headless/HeadlessHost.h"
 #include "engine/host/headless/InputScript.h"
 #include "engine/object/Find.h"
-#include <random>
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Camera.h"
 #include "engine/ui/Canvas.h"
@@ -38,7 +38,9 @@ engine::ApplicationConfig AppConfig(const GameOptions& options) {
 }
 
 #ifdef TONKLE_WITH_SDL
-bool HasDisplay() { return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"); }
+bool HasDisplay() {
+    return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+}
 #endif
 
 std::optional<std::string> ReadFile(const std::string& path) {
@@ -143,7 +145,8 @@ int RunHeadless(const GameOptions& options) {
             return 2;
         }
         engine::ScriptParseResult parsed = engine::ParseInputScript(*text);
-        for (const std::string& error : parsed.errors) std::fprintf(stderr, "%s: %s\n", options.script.c_str(), error.c_str());
+        for (const std::string& error : parsed.errors)
+            std::fprintf(stderr, "%s: %s\n", options.script.c_str(), error.c_str());
         if (!parsed.ok()) return 2;
         engine::InputScriptRunner runner(host, Locate, screenshot);
         if (!runner.Run(parsed.steps)) {

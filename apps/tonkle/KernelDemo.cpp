@@ -56,7 +56,8 @@ int RunKernelDemo(double seconds, bool paced) {
 
     Say("start: three tasks with no delay run on three consecutive frames");
     for (int i = 1; i <= 3; ++i)
-        vyn::Excutor::Schedule([i] { Say(fmt::format("task {} (frame {})", i, engine::Time::frameCount())); }, 0, false);
+        vyn::Excutor::Schedule([i] { Say(fmt::format("task {} (frame {})", i, engine::Time::frameCount())); },
+                               0, false);
     vyn::Excutor::Schedule([] { Say("0.15 s later"); }, 0.15f, false);
     vyn::Excutor::Schedule(Countdown(), 0.2f, false);
 
@@ -91,8 +92,8 @@ int RunKernelDemo(double seconds, bool paced) {
     int ticks = 0;
     auto* ticker = engine::GameObject::Create("ticker");
     auto* driver = ticker->AddComponent<engine::Component>();
-    driver->InvokeRepeating([&ticks] { vyn::EventDispatcher::Instance()->Dispatch(OnDemoTick{.count = ++ticks}); },
-                            1, 1);
+    driver->InvokeRepeating(
+        [&ticks] { vyn::EventDispatcher::Instance()->Dispatch(OnDemoTick{.count = ++ticks}); }, 1, 1);
 
     const auto frame = std::chrono::duration<double>(host.frameSeconds());
     auto next = std::chrono::steady_clock::now();

@@ -1,8 +1,8 @@
 #include "MixDemo.h"
 
 #include <chrono>
-#include <deque>
 #include <cstdio>
+#include <deque>
 #include <filesystem>
 #include <thread>
 #include <vector>
@@ -79,12 +79,13 @@ private:
     void Start(Slot& slot) {
         const bool waits = slot.item.WaitForMe();
         Slot* self = &slot;
-        slot.soundId = vyn::SFX::Instance()->PlaySound(slot.item.SoundClip(), !waits, slot.muted ? 0.0f : 1.0f,
-                                                       &transform(), waits ? std::function<void()>([this, self] {
+        slot.soundId = vyn::SFX::Instance()->PlaySound(slot.item.SoundClip(), !waits,
+                                                       slot.muted ? 0.0f : 1.0f, &transform(),
+                                                       waits ? std::function<void()>([this, self] {
                                                            self->soundId = -1;
                                                            if (self == important) restartDue = true;
                                                        })
-                                                                           : nullptr,
+                                                             : nullptr,
                                                        true);
     }
 };
@@ -116,7 +117,8 @@ int RunMixDemo(const MixDemoOptions& options) {
     std::unique_ptr<engine::AudioSystem> liveAudio;
     if (live) {
         // Real frames jitter: two frames of lookahead keep every restart ahead of the sound card.
-        liveAudio = std::make_unique<engine::AudioSystem>(std::move(device), engine::AudioSystemConfig{.lookaheadFrames = 2048});
+        liveAudio = std::make_unique<engine::AudioSystem>(std::move(device),
+                                                          engine::AudioSystemConfig{.lookaheadFrames = 2048});
     } else {
         const std::string wav = options.wavPath.empty() ? "tonkle-mix.wav" : options.wavPath;
         host.offlineAudio()->StartRecording(wav);
@@ -142,10 +144,12 @@ int RunMixDemo(const MixDemoOptions& options) {
     // The longest waiting item first, so it leads the cycle; four more waiting items and one that
     // loops by itself join on a timetable.
     std::vector<vyn::tonkle::ItemInfo> waiting, looping;
-    for (auto& item : playable) (item.WaitForMe() ? waiting : looping).push_back(item);
+    for (auto& item : playable)
+        (item.WaitForMe() ? waiting : looping).push_back(item);
     std::stable_sort(waiting.begin(), waiting.end(),
                      [](auto& a, auto& b) { return a.SoundLength() > b.SoundLength(); });
-    std::vector<vyn::tonkle::ItemInfo> chosen(waiting.begin(), waiting.begin() + std::min<size_t>(waiting.size(), 5));
+    std::vector<vyn::tonkle::ItemInfo> chosen(waiting.begin(),
+                                              waiting.begin() + std::min<size_t>(waiting.size(), 5));
     if (!looping.empty()) chosen.insert(chosen.begin() + std::min<size_t>(chosen.size(), 2), looping.front());
     struct Cue {
         double at;
@@ -153,7 +157,8 @@ int RunMixDemo(const MixDemoOptions& options) {
     };
     std::vector<Cue> cues;
     for (size_t i = 0; i < chosen.size(); ++i)
-        cues.push_back({2.0 * static_cast<double>(i), [conductor, item = chosen[i]] { conductor->Equip(item); }});
+        cues.push_back(
+            {2.0 * static_cast<double>(i), [conductor, item = chosen[i]] { conductor->Equip(item); }});
     cues.push_back({options.seconds * 0.6, [conductor] { conductor->Mute(1, true); }});
     cues.push_back({options.seconds * 0.8, [conductor] { conductor->Mute(1, false); }});
 
@@ -161,7 +166,8 @@ int RunMixDemo(const MixDemoOptions& options) {
     auto next = std::chrono::steady_clock::now();
     size_t cue = 0;
     while (engine::Time::realtimeAsDouble() < options.seconds) {
-        while (cue < cues.size() && cues[cue].at <= engine::Time::realtimeAsDouble()) cues[cue++].action();
+        while (cue < cues.size() && cues[cue].at <= engine::Time::realtimeAsDouble())
+            cues[cue++].action();
         host.Step();
         if (!live) continue;
         next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(frame);

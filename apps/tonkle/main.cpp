@@ -11,7 +11,9 @@
 #include "MixDemo.h"
 
 namespace {
-bool HasDisplay() { return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"); }
+bool HasDisplay() {
+    return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -24,8 +26,10 @@ int main(int argc, char** argv) {
     game.generatedPath = TONKLE_GENERATED_DIR;
     app.add_option("--demo", demo, "What to run: the game, or a demo of the framework")
         ->check(CLI::IsMember({"game", "kernel", "mix"}));
-    app.add_flag("--headless", game.headless, "No window and no sound card: the virtual clock drives the game");
-    app.add_option("--script", game.script, "A session to play headless (see README)")->check(CLI::ExistingFile);
+    app.add_flag("--headless", game.headless,
+                 "No window and no sound card: the virtual clock drives the game");
+    app.add_option("--script", game.script, "A session to play headless (see README)")
+        ->check(CLI::ExistingFile);
     app.add_option("--wav", game.wavPath, "Where the headless mix is written");
     app.add_option("--screenshots", game.screenshotDir, "Where the script's screenshots are written");
     app.add_option("--seconds", seconds, "How long to run, in seconds")->check(CLI::PositiveNumber);

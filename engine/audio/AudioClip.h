@@ -17,7 +17,7 @@ namespace engine {
 inline constexpr int kDefaultMixRate = 48000;
 
 class AudioClip {
-  public:
+public:
     // Throws std::invalid_argument unless channels is 1 or 2, the rate is positive and the
     // samples hold whole frames.
     static std::shared_ptr<const AudioClip> FromSamples(std::string name, std::vector<float> samples,
@@ -50,7 +50,7 @@ class AudioClip {
     // Interleaved: frame i, channel c is at [i * channels() + c].
     std::span<const float> samples() const { return samples_; }
 
-  private:
+private:
     AudioClip(std::string name, std::vector<float> samples, int channels, int sampleRate);
     static std::shared_ptr<const AudioClip> FromDecoded(std::string name, PcmData pcm, int targetRate);
 

@@ -8,7 +8,7 @@ namespace engine {
 class Mixer;
 
 class AudioDevice {
-  public:
+public:
     virtual ~AudioDevice() = default;
 
     // Opens the output at `sampleRate`, stereo float. False, with the reason logged, when no

@@ -14,7 +14,7 @@
 namespace engine {
 
 class AudioSource : public Component {
-  public:
+public:
     const std::shared_ptr<const AudioClip>& clip() const { return clip_; }
     // A new clip stops the one playing.
     void SetClip(std::shared_ptr<const AudioClip> clip);
@@ -52,14 +52,14 @@ class AudioSource : public Component {
     // In the mixer's frames (a clip at another rate plays resampled).
     std::int64_t clipLengthFrames() const;
 
-  protected:
+protected:
     void OnEnable() override;
     // Learns the start sample of a play of the previous frame, whose batch has been sent.
     void Update() override;
     void OnDisable() override;
     void OnDestroy() override;
 
-  private:
+private:
     void Start(std::int64_t sample);
     bool HasVoice() const;
     void LearnStartSample() const;

@@ -47,7 +47,7 @@ struct AudioSystemConfig {
 };
 
 class AudioSystem {
-  public:
+public:
     // Opens the device when its owner has not, and starts it. If it cannot be opened the system
     // still works (nothing renders); the host checks device().isOpen() and falls back first.
     explicit AudioSystem(std::unique_ptr<AudioDevice> device, const AudioSystemConfig& config = {});
@@ -100,7 +100,7 @@ class AudioSystem {
     // The first sample at or after `sample` on the grid origin + n * period (n >= 0).
     static std::int64_t NextBoundary(std::int64_t origin, std::int64_t period, std::int64_t sample);
 
-  private:
+private:
     // The main thread's view of a mixer voice.
     struct Slot {
         std::shared_ptr<const AudioClip> clip;  // kept until the mixer reports the voice free

@@ -59,7 +59,7 @@ struct VoiceReport {
 };
 
 class Mixer {
-  public:
+public:
     static constexpr std::int64_t kNever = std::numeric_limits<std::int64_t>::max();
 
     explicit Mixer(const MixerConfig& config = {});
@@ -87,7 +87,7 @@ class Mixer {
     // beginning cut off, so they stay on the grid. Zero when the lookahead covers the device's blocks.
     std::int64_t lateStarts() const { return lateStarts_.load(std::memory_order_relaxed); }
 
-  private:
+private:
     enum class FadeEnd : std::uint8_t { None, Pause, Free };
 
     // Owned by the audio thread.

@@ -15,7 +15,7 @@
 namespace engine {
 
 class OfflineAudioBackend : public AudioDevice {
-  public:
+public:
     // Called with every rendered block (interleaved stereo), e.g. to inspect the output.
     using BlockListener = std::function<void(std::span<const float> samples)>;
 
@@ -44,7 +44,7 @@ class OfflineAudioBackend : public AudioDevice {
 
     void SetBlockListener(BlockListener listener) { listener_ = std::move(listener); }
 
-  private:
+private:
     int blockFrames_;
     int sampleRate_ = 0;
     Mixer* mixer_ = nullptr;

@@ -8,7 +8,7 @@ namespace engine {
 
 // The data is not a sound this engine can read (wrong format, truncated, unsupported encoding).
 class AudioDecodeError : public std::runtime_error {
-  public:
+public:
     using std::runtime_error::runtime_error;
 };
 

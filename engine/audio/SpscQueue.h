@@ -20,7 +20,7 @@ class SpscQueue {
     static_assert(std::is_trivially_copyable_v<T>,
                   "items are copied on the consumer thread, which must not allocate");
 
-  public:
+public:
     explicit SpscQueue(size_t capacity) : slots_(capacity) {}
     SpscQueue(const SpscQueue&) = delete;  // deleted on purpose: both threads hold it by reference
     SpscQueue& operator=(const SpscQueue&) = delete;
@@ -55,7 +55,7 @@ class SpscQueue {
         return true;
     }
 
-  private:
+private:
     // Indices only grow (64-bit: they do not wrap in any run); the slot is index % capacity.
     std::vector<T> slots_;
     alignas(64) std::atomic<size_t> write_{0};

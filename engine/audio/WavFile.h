@@ -18,7 +18,7 @@ PcmData DecodeWav(std::span<const std::uint8_t> bytes);
 enum class WavFormat { Pcm16, Float32 };
 
 class WavWriter {
-  public:
+public:
     WavWriter() = default;
     ~WavWriter();                          // closes, so the header always gets its final sizes
     WavWriter(const WavWriter&) = delete;  // deleted on purpose: one writer owns the file
@@ -34,7 +34,7 @@ class WavWriter {
     bool isOpen() const { return file_.is_open(); }
     std::int64_t framesWritten() const { return framesWritten_; }
 
-  private:
+private:
     void WriteHeader();
 
     std::ofstream file_;

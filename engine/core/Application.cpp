@@ -26,7 +26,8 @@ ApplicationState& State() {
 std::string MakeDeviceId() {
     std::random_device device;
     std::string id;
-    for (int i = 0; i < 4; ++i) id += fmt::format("{:08x}", device());
+    for (int i = 0; i < 4; ++i)
+        id += fmt::format("{:08x}", device());
     return id;
 }
 
@@ -53,24 +54,54 @@ void Application::Configure(const ApplicationConfig& config) {
     }
     std::error_code error;
     std::filesystem::create_directories(state.config.dataPath, error);
-    if (error) Log::Error(fmt::format("Cannot create the data folder {}: {}", state.config.dataPath, error.message()));
+    if (error)
+        Log::Error(
+            fmt::format("Cannot create the data folder {}: {}", state.config.dataPath, error.message()));
     state.deviceId = LoadOrCreateDeviceId(state.config.dataPath);
 }
 
-const std::string& Application::identifier() { return State().config.identifier; }
-const std::string& Application::version() { return State().config.version; }
-const std::string& Application::persistentDataPath() { return State().config.dataPath; }
-const std::string& Application::contentPath() { return State().config.contentPath; }
-const std::string& Application::generatedContentPath() { return State().config.generatedPath; }
-const std::string& Application::deviceUniqueIdentifier() { return State().deviceId; }
-const std::string& Application::deviceModel() { return State().config.deviceModel; }
-int Application::systemMemorySize() { return State().config.systemMemoryMb; }
-bool Application::isEditor() { return State().config.isEditor; }
+const std::string& Application::identifier() {
+    return State().config.identifier;
+}
+const std::string& Application::version() {
+    return State().config.version;
+}
+const std::string& Application::persistentDataPath() {
+    return State().config.dataPath;
+}
+const std::string& Application::contentPath() {
+    return State().config.contentPath;
+}
+const std::string& Application::generatedContentPath() {
+    return State().config.generatedPath;
+}
+const std::string& Application::deviceUniqueIdentifier() {
+    return State().deviceId;
+}
+const std::string& Application::deviceModel() {
+    return State().config.deviceModel;
+}
+int Application::systemMemorySize() {
+    return State().config.systemMemoryMb;
+}
+bool Application::isEditor() {
+    return State().config.isEditor;
+}
 
-void Screen::Configure(const ScreenConfig& config) { State().screen = config; }
-int Screen::width() { return State().screen.width; }
-int Screen::height() { return State().screen.height; }
-float Screen::dpi() { return State().screen.dpi; }
-Rect Screen::safeArea() { return State().screen.safeArea; }
+void Screen::Configure(const ScreenConfig& config) {
+    State().screen = config;
+}
+int Screen::width() {
+    return State().screen.width;
+}
+int Screen::height() {
+    return State().screen.height;
+}
+float Screen::dpi() {
+    return State().screen.dpi;
+}
+Rect Screen::safeArea() {
+    return State().screen.safeArea;
+}
 
 }  // namespace engine

@@ -16,7 +16,7 @@ struct Rect {
 struct ApplicationConfig {
     std::string identifier = "com.vyn.tonkle";
     std::string version = "1.0.0";
-    std::string dataPath;     // persistent data folder; created when missing
+    std::string dataPath;       // persistent data folder; created when missing
     std::string contentPath;    // the game's authored content folder (content/ of the source tree)
     std::string generatedPath;  // content made by the build's tools (sounds, pictures)
     bool isEditor = false;

@@ -33,17 +33,26 @@ LogState& State() {
 
 spdlog::level::level_enum LevelOf(LogType type) {
     switch (type) {
-        case LogType::Warning: return spdlog::level::warn;
-        case LogType::Error: return spdlog::level::err;
-        default: return spdlog::level::info;
+        case LogType::Warning:
+            return spdlog::level::warn;
+        case LogType::Error:
+            return spdlog::level::err;
+        default:
+            return spdlog::level::info;
     }
 }
 
 }  // namespace
 
-void Log::Info(std::string_view message) { Write(LogType::Log, message); }
-void Log::Warning(std::string_view message) { Write(LogType::Warning, message); }
-void Log::Error(std::string_view message) { Write(LogType::Error, message); }
+void Log::Info(std::string_view message) {
+    Write(LogType::Log, message);
+}
+void Log::Warning(std::string_view message) {
+    Write(LogType::Warning, message);
+}
+void Log::Error(std::string_view message) {
+    Write(LogType::Error, message);
+}
 
 void Log::Write(LogType type, std::string_view message) {
     LogState& state = State();
@@ -55,11 +64,13 @@ void Log::Write(LogType type, std::string_view message) {
         std::lock_guard lock(state.mutex);
         if (state.listeners.empty()) return;
         listeners.reserve(state.listeners.size());
-        for (auto& [id, listener] : state.listeners) listeners.push_back(listener);
+        for (auto& [id, listener] : state.listeners)
+            listeners.push_back(listener);
     }
     // Called outside the lock so that a listener may log or remove itself.
     const std::string text(message);
-    for (auto& listener : listeners) listener(type, text);
+    for (auto& listener : listeners)
+        listener(type, text);
 }
 
 Log::ListenerId Log::AddListener(Listener listener) {
@@ -83,7 +94,9 @@ void Log::OpenFile(const std::string& path) {
     state.logger->sinks().push_back(sink);
 }
 
-void Log::SetConsoleEnabled(bool enabled) { State().console.store(enabled); }
+void Log::SetConsoleEnabled(bool enabled) {
+    State().console.store(enabled);
+}
 
 LogCapture::LogCapture() {
     id_ = Log::AddListener([this](LogType type, const std::string& message) {
@@ -92,7 +105,9 @@ LogCapture::LogCapture() {
     });
 }
 
-LogCapture::~LogCapture() { Log::RemoveListener(id_); }
+LogCapture::~LogCapture() {
+    Log::RemoveListener(id_);
+}
 
 std::vector<LogCapture::Entry> LogCapture::Entries() const {
     std::lock_guard lock(mutex_);
@@ -101,8 +116,8 @@ std::vector<LogCapture::Entry> LogCapture::Entries() const {
 
 int LogCapture::Count(std::string_view message) const {
     std::lock_guard lock(mutex_);
-    return static_cast<int>(
-        std::count_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.message == message; }));
+    return static_cast<int>(std::count_if(entries_.begin(), entries_.end(),
+                                          [&](const Entry& e) { return e.message == message; }));
 }
 
 int LogCapture::CountOfType(LogType type) const {

@@ -7,7 +7,11 @@ namespace {
 std::atomic<std::thread::id> mainThreadId{std::this_thread::get_id()};
 }
 
-void MainThread::Adopt() { mainThreadId.store(std::this_thread::get_id()); }
-bool MainThread::IsCurrent() { return mainThreadId.load(std::memory_order_relaxed) == std::this_thread::get_id(); }
+void MainThread::Adopt() {
+    mainThreadId.store(std::this_thread::get_id());
+}
+bool MainThread::IsCurrent() {
+    return mainThreadId.load(std::memory_order_relaxed) == std::this_thread::get_id();
+}
 
 }  // namespace engine

@@ -82,12 +82,14 @@ public:
     }
 
     void Clear() {
-        for (auto& e : state_->slots) e.fn = nullptr;
+        for (auto& e : state_->slots)
+            e.fn = nullptr;
         if (state_->raising == 0) state_->Compact();
     }
     size_t Count() const {
         size_t n = 0;
-        for (auto& s : state_->slots) n += s.fn ? 1 : 0;
+        for (auto& s : state_->slots)
+            n += s.fn ? 1 : 0;
         return n;
     }
 

@@ -40,7 +40,8 @@ Engine::Engine(const EngineConfig& config) {
     assert(current == nullptr && "one engine at a time");
     current = this;
     MainThread::Adopt();
-    for (auto& reset : RunResets()) reset();
+    for (auto& reset : RunResets())
+        reset();
     Application::Configure(config.application);
     Random::InitState(config.randomSeed);
     Screen::Configure(config.screen);
@@ -72,9 +73,13 @@ Engine& Engine::Current() {
     return *current;
 }
 
-bool Engine::HasCurrent() { return current != nullptr; }
+bool Engine::HasCurrent() {
+    return current != nullptr;
+}
 
-void Engine::AddRunReset(std::function<void()> reset) { RunResets().push_back(std::move(reset)); }
+void Engine::AddRunReset(std::function<void()> reset) {
+    RunResets().push_back(std::move(reset));
+}
 
 void Engine::RunFrame(double realDeltaSeconds) {
     ENGINE_ASSERT_MAIN_THREAD();
@@ -111,7 +116,8 @@ void Engine::RunPosted() {
         tasks.swap(posted_);
         hasPosted_.store(false, std::memory_order_release);
     }
-    for (auto& task : tasks) Guarded("the engine", "a posted task", task);
+    for (auto& task : tasks)
+        Guarded("the engine", "a posted task", task);
 }
 
 void Engine::NotifyPause(bool paused) {
@@ -128,6 +134,8 @@ void Engine::NotifyFocus(bool focused) {
     focusChanged_.Raise(focused);
 }
 
-void Engine::NotifyLowMemory() { lowMemory_.Raise(); }
+void Engine::NotifyLowMemory() {
+    lowMemory_.Raise();
+}
 
 }  // namespace engine

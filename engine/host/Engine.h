@@ -36,7 +36,7 @@ struct EngineConfig {
 class Engine {
 public:
     explicit Engine(const EngineConfig& config = {});
-    ~Engine();  // raises quitting, then destroys every object (surviving ones included)
+    ~Engine();                       // raises quitting, then destroys every object (surviving ones included)
     Engine(const Engine&) = delete;  // deleted on purpose: one engine per run
     Engine& operator=(const Engine&) = delete;
 

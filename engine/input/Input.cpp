@@ -10,9 +10,13 @@ void InputState::QueueTouch(int fingerId, Vector2 position, TouchPhase phase) {
     queued_.push_back({fingerId, position, phase, {}});
 }
 
-void InputState::QueueKeyDown(KeyCode key) { queuedKeys_.push_back(key); }
+void InputState::QueueKeyDown(KeyCode key) {
+    queuedKeys_.push_back(key);
+}
 
-void InputState::QueueText(const std::string& typed) { queuedText_ += typed; }
+void InputState::QueueText(const std::string& typed) {
+    queuedText_ += typed;
+}
 
 void InputState::BeginFrame() {
     // Fingers still down from the last frame carry on as Stationary unless an event says otherwise.
@@ -22,16 +26,19 @@ void InputState::BeginFrame() {
         next.push_back({touch.fingerId, touch.position, TouchPhase::Stationary, {}});
     }
     for (const Touch& event : queued_) {
-        auto held = std::find_if(next.begin(), next.end(), [&](const Touch& t) { return t.fingerId == event.fingerId; });
+        auto held = std::find_if(next.begin(), next.end(),
+                                 [&](const Touch& t) { return t.fingerId == event.fingerId; });
         if (held == next.end()) {
             next.push_back(event);
             next.back().deltaPosition = {};
         } else {
             // Several events of one finger in one frame: keep a press visible as Began.
             const bool began = held->phase == TouchPhase::Began;
-            const Vector2 from{held->position.x - held->deltaPosition.x, held->position.y - held->deltaPosition.y};
+            const Vector2 from{held->position.x - held->deltaPosition.x,
+                               held->position.y - held->deltaPosition.y};
             *held = event;
-            held->deltaPosition = began ? Vector2{} : Vector2{event.position.x - from.x, event.position.y - from.y};
+            held->deltaPosition =
+                began ? Vector2{} : Vector2{event.position.x - from.x, event.position.y - from.y};
             if (began && event.phase == TouchPhase::Moved) held->phase = TouchPhase::Began;
         }
     }
@@ -47,9 +54,17 @@ bool InputState::KeyDown(KeyCode key) const {
     return std::find(keysDown_.begin(), keysDown_.end(), key) != keysDown_.end();
 }
 
-int Input::touchCount() { return static_cast<int>(Engine::Current().input().touches().size()); }
-Touch Input::GetTouch(int index) { return Engine::Current().input().touches().at(static_cast<size_t>(index)); }
-bool Input::GetKeyDown(KeyCode key) { return Engine::Current().input().KeyDown(key); }
-const std::string& Input::inputString() { return Engine::Current().input().text(); }
+int Input::touchCount() {
+    return static_cast<int>(Engine::Current().input().touches().size());
+}
+Touch Input::GetTouch(int index) {
+    return Engine::Current().input().touches().at(static_cast<size_t>(index));
+}
+bool Input::GetKeyDown(KeyCode key) {
+    return Engine::Current().input().KeyDown(key);
+}
+const std::string& Input::inputString() {
+    return Engine::Current().input().text();
+}
 
 }  // namespace engine

@@ -8,8 +8,12 @@
 
 namespace engine {
 
-Transform& Component::transform() const { return gameObject_->transform(); }
-const std::string& Component::name() const { return gameObject_->name(); }
+Transform& Component::transform() const {
+    return gameObject_->transform();
+}
+const std::string& Component::name() const {
+    return gameObject_->name();
+}
 
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
@@ -38,7 +42,8 @@ void Component::Activate() {
 }
 
 void Component::RefreshLive() {
-    const bool shouldBeLive = awoken_ && !destroyed_ && IsAlive() && enabled_ && gameObject_->activeInHierarchy();
+    const bool shouldBeLive =
+        awoken_ && !destroyed_ && IsAlive() && enabled_ && gameObject_->activeInHierarchy();
     if (shouldBeLive == live_) return;
     live_ = shouldBeLive;
     FrameLoop& frame = Engine::Current().frame();
@@ -70,14 +75,19 @@ void Component::RunDestroy() {
 
 RoutineHandle Component::StartRoutine(Routine routine) {
     if (!live_) {
-        Log::Error(fmt::format("Coroutine couldn't be started because the game object '{}' is inactive!", name()));
+        Log::Error(
+            fmt::format("Coroutine couldn't be started because the game object '{}' is inactive!", name()));
         return {};
     }
     return Engine::Current().routines().Start(this, std::move(routine));
 }
 
-void Component::StopRoutine(RoutineHandle handle) { Engine::Current().routines().Stop(handle); }
-void Component::StopAllRoutines() { Engine::Current().routines().StopAll(this); }
+void Component::StopRoutine(RoutineHandle handle) {
+    Engine::Current().routines().Stop(handle);
+}
+void Component::StopAllRoutines() {
+    Engine::Current().routines().StopAll(this);
+}
 
 namespace {
 Routine InvokeRoutine(std::function<void()> action, float delay, float repeatRate, bool repeat) {
@@ -108,7 +118,8 @@ void Component::PruneInvokes() {
 }
 
 void Component::CancelInvoke() {
-    for (RoutineHandle handle : invokes_) StopRoutine(handle);
+    for (RoutineHandle handle : invokes_)
+        StopRoutine(handle);
     invokes_.clear();
 }
 

@@ -24,7 +24,8 @@ std::vector<T*> FindObjectsOfType() {
     for (Scene* scene : SceneManager::Current().loadedScenes())
         for (GameObject* object : scene->AllObjects())
             if (object->activeInHierarchy())
-                for (T* t : object->GetComponents<T>()) found.push_back(t);
+                for (T* t : object->GetComponents<T>())
+                    found.push_back(t);
     return found;
 }
 

@@ -2,12 +2,11 @@
 
 #include <fmt/format.h>
 
-#include "engine/object/Guarded.h"
 #include "engine/object/Component.h"
 #include "engine/object/GameObject.h"
+#include "engine/object/Guarded.h"
 
 namespace engine {
-
 
 void FrameLoop::Add(Component* c) {
     if (c->usesUpdate_ && c->updateIndex_ < 0) {
@@ -47,9 +46,13 @@ void FrameLoop::QueueStart(Component* c) {
     starts_.emplace_back(c);
 }
 
-void FrameLoop::QueueDestroy(Object* object) { destroys_.emplace_back(object->life(), object); }
+void FrameLoop::QueueDestroy(Object* object) {
+    destroys_.emplace_back(object->life(), object);
+}
 
-void FrameLoop::QueueSweep(GameObject* object) { sweeps_.emplace_back(object); }
+void FrameLoop::QueueSweep(GameObject* object) {
+    sweeps_.emplace_back(object);
+}
 
 void FrameLoop::RunStarts() {
     // Starts queued by a Start run in the next frame, before that frame's Update.
@@ -82,8 +85,12 @@ void FrameLoop::RunPass(Pass pass) {
     Compact();
 }
 
-void FrameLoop::RunUpdates() { RunPass(Pass::Update); }
-void FrameLoop::RunLateUpdates() { RunPass(Pass::Late); }
+void FrameLoop::RunUpdates() {
+    RunPass(Pass::Update);
+}
+void FrameLoop::RunLateUpdates() {
+    RunPass(Pass::Late);
+}
 
 void FrameLoop::Compact() {
     if (!dirty_) return;
@@ -121,7 +128,8 @@ void FrameLoop::RunPendingDestroys() {
 
 size_t FrameLoop::updateCount() const {
     size_t n = 0;
-    for (Component* c : update_) n += c ? 1 : 0;
+    for (Component* c : update_)
+        n += c ? 1 : 0;
     return n;
 }
 

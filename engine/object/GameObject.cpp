@@ -18,7 +18,8 @@ GameObject::GameObject(std::string name, std::unique_ptr<Transform> transform) :
 
 GameObject::~GameObject() = default;
 
-GameObject* GameObject::CreateWith(std::string name, std::unique_ptr<Transform> transform, Transform* parent) {
+GameObject* GameObject::CreateWith(std::string name, std::unique_ptr<Transform> transform,
+                                   Transform* parent) {
     std::unique_ptr<GameObject> object(new GameObject(std::move(name), std::move(transform)));
     GameObject* raw = object.get();
     Scene* scene = parent ? parent->gameObject().scene_ : &SceneManager::Current().activeScene();
@@ -62,18 +63,21 @@ void GameObject::RefreshActiveInHierarchy() {
     }
     // Children follow; a copy, because a hook may reparent.
     const std::vector<Transform*> children = transform_->children();
-    for (Transform* child : children) child->gameObject().RefreshActiveInHierarchy();
+    for (Transform* child : children)
+        child->gameObject().RefreshActiveInHierarchy();
 }
 
 void GameObject::MoveToScene(Scene* scene) {
     if (scene_ == scene) return;
     scene->Adopt(scene_->Release(this));
-    for (Transform* child : transform_->children()) child->gameObject().MoveToScene(scene);
+    for (Transform* child : transform_->children())
+        child->gameObject().MoveToScene(scene);
 }
 
 void GameObject::DestroyComponentNow(Component* component) {
     if (component == transform_) {
-        Log::Error("Destroying the transform would leave its game object without one; destroy the object instead.");
+        Log::Error(
+            "Destroying the transform would leave its game object without one; destroy the object instead.");
         return;
     }
     component->RunDestroy();
@@ -92,10 +96,12 @@ void GameObject::DestroyNow() {
     std::vector<GameObject*> subtree{this};
     for (size_t i = 0; i < subtree.size(); ++i) {
         subtree[i]->destroying_ = true;
-        for (Transform* child : subtree[i]->transform_->children()) subtree.push_back(&child->gameObject());
+        for (Transform* child : subtree[i]->transform_->children())
+            subtree.push_back(&child->gameObject());
     }
     for (GameObject* object : subtree) {
-        for (size_t i = 0; i < object->components_.size(); ++i) object->components_[i]->RunDestroy();
+        for (size_t i = 0; i < object->components_.size(); ++i)
+            object->components_[i]->RunDestroy();
     }
     transform_->DetachFromParent();
     std::vector<std::unique_ptr<GameObject>> owned;
@@ -118,13 +124,15 @@ void DestroyImmediate(Object* object) {
         go->DestroyNow();
         return;
     }
-    if (auto* component = dynamic_cast<Component*>(object)) component->gameObject().DestroyComponentNow(component);
+    if (auto* component = dynamic_cast<Component*>(object))
+        component->gameObject().DestroyComponentNow(component);
 }
 
 void DontDestroyOnLoad(GameObject* object) {
     if (!object || !object->IsAlive()) return;
     GameObject* root = object;
-    while (root->transform().parent()) root = &root->transform().parent()->gameObject();
+    while (root->transform().parent())
+        root = &root->transform().parent()->gameObject();
     root->survivesSceneLoads_ = true;
     root->MoveToScene(&SceneManager::Current().survivingScene());
 }

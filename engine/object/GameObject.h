@@ -104,7 +104,8 @@ private:
     template <class T>
     void CollectInChildren(std::vector<T*>& found, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy_) return;
-        for (T* t : GetComponents<T>()) found.push_back(t);
+        for (T* t : GetComponents<T>())
+            found.push_back(t);
         for (Transform* child : transform_->children())
             child->gameObject().CollectInChildren(found, includeInactive);
     }

@@ -9,7 +9,9 @@
 
 namespace engine {
 
-inline std::string NameOf(const char* name) { return name; }
+inline std::string NameOf(const char* name) {
+    return name;
+}
 template <class T>
 std::string NameOf(const T* object) {
     return object->name();

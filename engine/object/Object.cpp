@@ -5,9 +5,12 @@ namespace {
 std::uint64_t nextInstanceId = 1;  // main thread only, like every object
 }
 
-Object::Object() : life_(std::make_shared<ObjectLife>()), instanceId_(nextInstanceId++) { life_->object = this; }
+Object::Object() : life_(std::make_shared<ObjectLife>()), instanceId_(nextInstanceId++) {
+    life_->object = this;
+}
 
-Object::~Object() { life_->object = nullptr; }
+Object::~Object() {
+    life_->object = nullptr;
+}
 
 }  // namespace engine
-

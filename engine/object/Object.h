@@ -26,7 +26,8 @@ public:
     Object& operator=(const Object&) = delete;
 
     std::uint64_t GetInstanceID() const { return instanceId_; }
-    // False once destroyed, and from the moment Destroy is asked for (it takes effect at the end of the frame).
+    // False once destroyed, and from the moment Destroy is asked for (it takes effect at the end of the
+    // frame).
     bool IsAlive() const { return life_->object != nullptr && !destroyRequested_; }
 
     const std::shared_ptr<ObjectLife>& life() const { return life_; }
@@ -52,8 +53,7 @@ public:
     Ref(std::nullptr_t) {}
     // From an engine object type.
     template <class U>
-        requires std::is_convertible_v<U*, T*> && std::is_base_of_v<Object, U>
-    Ref(U* object) {
+    requires std::is_convertible_v<U*, T*> && std::is_base_of_v<Object, U> Ref(U* object) {
         if (object) {
             life_ = object->life();
             ptr_ = object;
@@ -62,8 +62,8 @@ public:
     // From an interface of an object (the object gives the lifetime).
     Ref(const Object& owner, T* view) : life_(owner.life()), ptr_(view) {}
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& other) : life_(other.lifeHandle()), ptr_(other.raw()) {}
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other)
+        : life_(other.lifeHandle()), ptr_(other.raw()) {}
 
     T* get() const { return life_ && life_->object ? ptr_ : nullptr; }
     T* operator->() const { return get(); }

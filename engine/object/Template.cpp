@@ -5,8 +5,8 @@
 namespace engine {
 
 GameObject* Template::Build(Transform* parent) const {
-    GameObject* root = GameObject::CreateWith(name_, rectRoot_ ? MakeRectTransform() : std::make_unique<Transform>(),
-                                              parent);
+    GameObject* root = GameObject::CreateWith(
+        name_, rectRoot_ ? MakeRectTransform() : std::make_unique<Transform>(), parent);
     root->SetActive(false);
     root->transform().SetLocalPosition(position);
     root->transform().SetLocalScale(localScale);
@@ -16,7 +16,9 @@ GameObject* Template::Build(Transform* parent) const {
     return root->IsAlive() ? root : nullptr;
 }
 
-GameObject* Instantiate(const Template& source, Transform* parent) { return source.Build(parent); }
+GameObject* Instantiate(const Template& source, Transform* parent) {
+    return source.Build(parent);
+}
 
 GameObject* Instantiate(const Template& source, Vector3 position, Vector3 eulerAngles, Transform* parent) {
     Template placed = source;

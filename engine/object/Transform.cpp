@@ -16,7 +16,9 @@ Vector3 RotateZ(Vector3 v, float degrees) {
     const float c = std::cos(radians), s = std::sin(radians);
     return {v.x * c - v.y * s, v.x * s + v.y * c, v.z};
 }
-float SafeDivide(float a, float b) { return b == 0 ? 0 : a / b; }
+float SafeDivide(float a, float b) {
+    return b == 0 ? 0 : a / b;
+}
 }  // namespace
 
 int Transform::GetSiblingIndex() const {
@@ -34,8 +36,12 @@ void Transform::SetSiblingIndex(int index) {
     parent_->OnTransformChanged();
 }
 
-void Transform::SetAsLastSibling() { SetSiblingIndex(parent_ ? static_cast<int>(parent_->children_.size()) : 0); }
-void Transform::SetAsFirstSibling() { SetSiblingIndex(0); }
+void Transform::SetAsLastSibling() {
+    SetSiblingIndex(parent_ ? static_cast<int>(parent_->children_.size()) : 0);
+}
+void Transform::SetAsFirstSibling() {
+    SetSiblingIndex(0);
+}
 
 bool Transform::IsChildOf(const Transform& other) const {
     for (const Transform* t = this; t; t = t->parent_)
@@ -88,20 +94,26 @@ Vector3 Transform::InverseTransformPoint(Vector3 world) const {
             SafeDivide(unrotated.z, localScale_.z)};
 }
 
-Vector3 Transform::position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
+Vector3 Transform::position() const {
+    return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+}
 
 void Transform::SetPosition(Vector3 world) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
     OnTransformChanged();
 }
 
-Vector3 Transform::eulerAngles() const { return parent_ ? parent_->eulerAngles() + localEuler_ : localEuler_; }
+Vector3 Transform::eulerAngles() const {
+    return parent_ ? parent_->eulerAngles() + localEuler_ : localEuler_;
+}
 
 void Transform::SetEulerAngles(Vector3 world) {
     localEuler_ = parent_ ? world - parent_->eulerAngles() : world;
     OnTransformChanged();
 }
 
-Vector3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale().Scaled(localScale_) : localScale_; }
+Vector3 Transform::lossyScale() const {
+    return parent_ ? parent_->lossyScale().Scaled(localScale_) : localScale_;
+}
 
 }  // namespace engine

@@ -28,11 +28,20 @@ public:
     void SetParent(Transform* parent, bool worldPositionStays = true);
 
     Vector3 localPosition() const { return localPosition_; }
-    void SetLocalPosition(Vector3 p) { localPosition_ = p; OnTransformChanged(); }
+    void SetLocalPosition(Vector3 p) {
+        localPosition_ = p;
+        OnTransformChanged();
+    }
     Vector3 localScale() const { return localScale_; }
-    void SetLocalScale(Vector3 s) { localScale_ = s; OnTransformChanged(); }
+    void SetLocalScale(Vector3 s) {
+        localScale_ = s;
+        OnTransformChanged();
+    }
     Vector3 localEulerAngles() const { return localEuler_; }
-    void SetLocalEulerAngles(Vector3 e) { localEuler_ = e; OnTransformChanged(); }
+    void SetLocalEulerAngles(Vector3 e) {
+        localEuler_ = e;
+        OnTransformChanged();
+    }
 
     Vector3 position() const;
     void SetPosition(Vector3 world);

@@ -14,7 +14,8 @@ namespace {
 bool IsPlainKey(const std::string& key) {
     if (key.empty() || key.find("..") != std::string::npos) return false;
     for (char c : key) {
-        const bool allowed = std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '/' || c == '.';
+        const bool allowed =
+            std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '/' || c == '.';
         if (!allowed) return false;
     }
     return key.front() != '/';

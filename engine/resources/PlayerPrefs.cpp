@@ -69,11 +69,9 @@ void HookEngine(Facade& facade) {
         return true;
     }();
     (void)closesOnNewRun;
-    if (!Engine::HasCurrent())
-        return;
+    if (!Engine::HasCurrent()) return;
     Engine& engine = Engine::Current();
-    if (facade.engine == &engine && facade.endOfFrame.Connected())
-        return;
+    if (facade.engine == &engine && facade.endOfFrame.Connected()) return;
     Unhook(facade);
     facade.engine = &engine;
     facade.endOfFrame = engine.endOfFrame().Subscribe([] { PlayerPrefs::Save(); });
@@ -88,8 +86,7 @@ PreferenceStore& PlayerPrefs::Store() {
     assert(!facadeGone && "PlayerPrefs used after the end of the process began");
     Facade& facade = State();
     const std::string& folder = Application::persistentDataPath();
-    if (!facade.store || facade.folder != folder)
-        Open(facade, folder);
+    if (!facade.store || facade.folder != folder) Open(facade, folder);
     HookEngine(facade);
     return *facade.store;
 }
@@ -124,17 +121,14 @@ void PlayerPrefs::DeleteAll() {
 }
 
 void PlayerPrefs::Save() {
-    if (facadeGone)
-        return;
+    if (facadeGone) return;
     Facade& facade = State();
-    if (facade.store)
-        facade.store->CommitPending();
+    if (facade.store) facade.store->CommitPending();
 }
 
 void PlayerPrefs::Close() {
     ENGINE_ASSERT_MAIN_THREAD();
-    if (facadeGone)
-        return;
+    if (facadeGone) return;
     Facade& facade = State();
     Unhook(facade);
     facade.store.reset();

@@ -16,7 +16,7 @@
 namespace engine {
 
 class PlayerPrefs {
-  public:
+public:
     static constexpr std::string_view kFileName = "prefs.sqlite";
 
     static std::string GetString(std::string_view key, std::string_view defaultValue = "");

@@ -62,8 +62,7 @@ std::string WithSuffix(const std::filesystem::path& path, std::string_view suffi
 
 void PreferenceStore::DatabaseCloser::operator()(sqlite3* db) const {
     const int rc = sqlite3_close_v2(db);
-    if (rc != SQLITE_OK)
-        Log::Error(fmt::format("PlayerPrefs: cannot close the store (SQLite code {})", rc));
+    if (rc != SQLITE_OK) Log::Error(fmt::format("PlayerPrefs: cannot close the store (SQLite code {})", rc));
 }
 
 // sqlite3_finalize repeats the error of the statement's last step, which was handled where it happened.
@@ -83,8 +82,7 @@ namespace {
 
 Check Execute(sqlite3* db, const char* sql) {
     const int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK)
-        return SqliteProblem(db, rc);
+    if (rc != SQLITE_OK) return SqliteProblem(db, rc);
     return std::nullopt;
 }
 
@@ -93,8 +91,7 @@ Check Prepare(sqlite3* db, const char* sql, std::unique_ptr<sqlite3_stmt, Delete
     sqlite3_stmt* statement = nullptr;
     const int rc = sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
     out.reset(statement);
-    if (rc != SQLITE_OK)
-        return SqliteProblem(db, rc);
+    if (rc != SQLITE_OK) return SqliteProblem(db, rc);
     return std::nullopt;
 }
 
@@ -103,8 +100,7 @@ Check QueryText(sqlite3* db, const char* sql, std::string& out) {
     sqlite3_stmt* raw = nullptr;
     int rc = sqlite3_prepare_v2(db, sql, -1, &raw, nullptr);
     std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)> statement(raw, &sqlite3_finalize);
-    if (rc != SQLITE_OK)
-        return SqliteProblem(db, rc);
+    if (rc != SQLITE_OK) return SqliteProblem(db, rc);
     rc = sqlite3_step(raw);
     if (rc != SQLITE_ROW)
         return rc == SQLITE_DONE ? NotOurs(fmt::format("{} gave no answer", sql)) : SqliteProblem(db, rc);
@@ -115,8 +111,7 @@ Check QueryText(sqlite3* db, const char* sql, std::string& out) {
 
 Check QueryInt(sqlite3* db, const char* sql, std::int64_t& out) {
     std::string text;
-    if (Check problem = QueryText(db, sql, text))
-        return problem;
+    if (Check problem = QueryText(db, sql, text)) return problem;
     char* end = nullptr;
     errno = 0;
     out = std::strtoll(text.c_str(), &end, 10);
@@ -129,8 +124,7 @@ Check QueryInt(sqlite3* db, const char* sql, std::int64_t& out) {
 // SQLite gives its -wal and -shm files the mode of the database file.
 Check CreateFilePrivately(const std::filesystem::path& path) {
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return Problem{false, std::strerror(errno)};
+    if (fd < 0) return Problem{false, std::strerror(errno)};
     const bool restricted = ::fchmod(fd, 0600) == 0;
     const int chmodError = errno;
     ::close(fd);
@@ -144,15 +138,11 @@ Check CreateFilePrivately(const std::filesystem::path& path) {
 // A file that was never written holds no tables and is fresh; anything else must be ours.
 Check CheckSchema(sqlite3* db, bool& fresh) {
     std::int64_t applicationId = 0, version = 0, tables = 0;
-    if (Check problem = QueryInt(db, "PRAGMA application_id", applicationId))
-        return problem;
-    if (Check problem = QueryInt(db, "PRAGMA user_version", version))
-        return problem;
-    if (Check problem = QueryInt(db, "SELECT count(*) FROM sqlite_schema", tables))
-        return problem;
+    if (Check problem = QueryInt(db, "PRAGMA application_id", applicationId)) return problem;
+    if (Check problem = QueryInt(db, "PRAGMA user_version", version)) return problem;
+    if (Check problem = QueryInt(db, "SELECT count(*) FROM sqlite_schema", tables)) return problem;
     fresh = applicationId == 0 && version == 0 && tables == 0;
-    if (fresh || (applicationId == kApplicationId && version == kSchemaVersion))
-        return std::nullopt;
+    if (fresh || (applicationId == kApplicationId && version == kSchemaVersion)) return std::nullopt;
     return NotOurs(fmt::format("it holds another schema (application id {}, version {}, {} tables)",
                                applicationId, version, tables));
 }
@@ -166,8 +156,7 @@ Check CreateSchema(sqlite3* db) {
                     kCreateTable, kApplicationId, kSchemaVersion);
     if (Check problem = Execute(db, create.c_str())) {
         // The handle is closed right after; a rollback that fails too leaves nothing to undo.
-        if (!sqlite3_get_autocommit(db))
-            (void)Execute(db, "ROLLBACK");
+        if (!sqlite3_get_autocommit(db)) (void)Execute(db, "ROLLBACK");
         return problem;
     }
     return std::nullopt;
@@ -175,10 +164,8 @@ Check CreateSchema(sqlite3* db) {
 
 Check QuickCheck(sqlite3* db) {
     std::string verdict;
-    if (Check problem = QueryText(db, "PRAGMA quick_check(1)", verdict))
-        return problem;
-    if (verdict != "ok")
-        return NotOurs(fmt::format("its integrity check says: {}", verdict));
+    if (Check problem = QueryText(db, "PRAGMA quick_check(1)", verdict)) return problem;
+    if (verdict != "ok") return NotOurs(fmt::format("its integrity check says: {}", verdict));
     return std::nullopt;
 }
 
@@ -187,21 +174,17 @@ std::optional<std::string> MoveAside(const std::filesystem::path& path) {
     std::error_code error;
     for (int n = 1;; ++n) {
         aside = WithSuffix(path, fmt::format(".corrupt-{}", n));
-        if (!std::filesystem::exists(aside, error) && !std::filesystem::exists(aside + "-wal", error))
-            break;
+        if (!std::filesystem::exists(aside, error) && !std::filesystem::exists(aside + "-wal", error)) break;
     }
     std::filesystem::rename(path, aside, error);
-    if (error)
-        return std::nullopt;
+    if (error) return std::nullopt;
     // The log and its index belong to the bad file: left behind, SQLite would replay them into the
     // fresh store. Kept beside it, they open together.
     for (const char* companion : {"-wal", "-shm"}) {
         const std::string from = WithSuffix(path, companion);
-        if (!std::filesystem::exists(from, error))
-            continue;
+        if (!std::filesystem::exists(from, error)) continue;
         std::filesystem::rename(from, aside + companion, error);
-        if (error)
-            std::filesystem::remove(from, error);
+        if (error) std::filesystem::remove(from, error);
     }
     return aside;
 }
@@ -230,33 +213,26 @@ PreferenceStore::OpenResult PreferenceStore::OpenFile(const std::filesystem::pat
     // found. The first read meets the header: garbage shows up here as "file is not a database".
     bool fresh = false;
     result.problem = CheckSchema(db, fresh);
-    if (!result.problem && !fresh)
-        result.problem = QuickCheck(db);
-    if (!result.problem && !fresh)
-        LoadValues(db, result);
-    if (result.problem)
-        return result;
+    if (!result.problem && !fresh) result.problem = QuickCheck(db);
+    if (!result.problem && !fresh) LoadValues(db, result);
+    if (result.problem) return result;
     // Where WAL is not available the answer is another mode, and the rollback journal with
     // synchronous=FULL gives the same guarantee at a higher cost per commit.
     std::string journalMode;
     result.problem = QueryText(db, "PRAGMA journal_mode=WAL", journalMode);
-    if (!result.problem)
-        result.problem = Execute(db, "PRAGMA synchronous=FULL");
-    if (!result.problem && fresh)
-        result.problem = CreateSchema(db);
+    if (!result.problem) result.problem = Execute(db, "PRAGMA synchronous=FULL");
+    if (!result.problem && fresh) result.problem = CreateSchema(db);
     if (!result.problem)
         result.problem =
             Prepare(db, "INSERT OR REPLACE INTO prefs(key, type, value) VALUES(?1, ?2, ?3)", result.upsert);
-    if (!result.problem)
-        result.problem = Prepare(db, "DELETE FROM prefs WHERE key = ?1", result.erase);
+    if (!result.problem) result.problem = Prepare(db, "DELETE FROM prefs WHERE key = ?1", result.erase);
     return result;
 }
 
 void PreferenceStore::LoadValues(sqlite3* db, OpenResult& result) {
     Statement statement;
     result.problem = Prepare(db, "SELECT key, type, value FROM prefs", statement);
-    if (result.problem)
-        return;
+    if (result.problem) return;
     sqlite3_stmt* row = statement.get();
     int rc = SQLITE_OK;
     while ((rc = sqlite3_step(row)) == SQLITE_ROW) {
@@ -273,8 +249,7 @@ void PreferenceStore::LoadValues(sqlite3* db, OpenResult& result) {
         }
         result.values.insert_or_assign(std::move(key), std::move(*value));
     }
-    if (rc != SQLITE_DONE)
-        result.problem = SqliteProblem(db, rc);
+    if (rc != SQLITE_DONE) result.problem = SqliteProblem(db, rc);
 }
 
 // Text is kept as a blob so that any bytes round-trip; a float as its bit pattern, because SQLite
@@ -287,8 +262,7 @@ std::optional<PreferenceStore::Value> PreferenceStore::ReadValue(sqlite3_stmt* r
         const auto size = static_cast<size_t>(sqlite3_column_bytes(row, 2));
         return Value(bytes ? std::string(bytes, size) : std::string());
     }
-    if (storage != SQLITE_INTEGER)
-        return std::nullopt;
+    if (storage != SQLITE_INTEGER) return std::nullopt;
     const std::int64_t number = sqlite3_column_int64(row, 2);
     if (type == kInt && number >= std::numeric_limits<std::int32_t>::min() &&
         number <= std::numeric_limits<std::int32_t>::max()) {
@@ -316,8 +290,7 @@ void PreferenceStore::Adopt(OpenResult& result) {
 }
 
 void PreferenceStore::Open() {
-    if (path_.empty())
-        return;  // asked for a store in memory
+    if (path_.empty()) return;  // asked for a store in memory
     OpenResult first = OpenFile(path_);
     if (!first.problem) {
         Adopt(first);
@@ -361,22 +334,19 @@ const PreferenceStore::Value* PreferenceStore::Find(std::string_view key) const 
 
 std::string PreferenceStore::GetString(std::string_view key, std::string_view defaultValue) const {
     const Value* value = Find(key);
-    if (const auto* text = value ? std::get_if<std::string>(value) : nullptr)
-        return *text;
+    if (const auto* text = value ? std::get_if<std::string>(value) : nullptr) return *text;
     return std::string(defaultValue);
 }
 
 std::int32_t PreferenceStore::GetInt(std::string_view key, std::int32_t defaultValue) const {
     const Value* value = Find(key);
-    if (const auto* number = value ? std::get_if<std::int32_t>(value) : nullptr)
-        return *number;
+    if (const auto* number = value ? std::get_if<std::int32_t>(value) : nullptr) return *number;
     return defaultValue;
 }
 
 float PreferenceStore::GetFloat(std::string_view key, float defaultValue) const {
     const Value* value = Find(key);
-    if (const auto* number = value ? std::get_if<float>(value) : nullptr)
-        return *number;
+    if (const auto* number = value ? std::get_if<float>(value) : nullptr) return *number;
     return defaultValue;
 }
 
@@ -402,8 +372,7 @@ void PreferenceStore::SetFloat(std::string_view key, float value) {
 
 void PreferenceStore::DeleteKey(std::string_view key) {
     const auto it = values_.find(key);
-    if (it == values_.end())
-        return;
+    if (it == values_.end()) return;
     values_.erase(it);
     pending_.insert_or_assign(std::string(key), std::nullopt);
 }
@@ -415,8 +384,7 @@ void PreferenceStore::DeleteAll() {
 }
 
 bool PreferenceStore::CommitPending() {
-    if (!HasPending())
-        return true;
+    if (!HasPending()) return true;
     if (!db_) {
         // Nothing to write to: the values live on in memory only.
         pending_.clear();
@@ -441,25 +409,20 @@ bool PreferenceStore::CommitPending() {
 std::optional<std::string> PreferenceStore::WritePending() {
     sqlite3* db = db_.get();
     std::optional<std::string> error = Run("BEGIN IMMEDIATE");
-    if (error)
-        return error;
-    if (clearPending_)
-        error = Run("DELETE FROM prefs");
+    if (error) return error;
+    if (clearPending_) error = Run("DELETE FROM prefs");
     for (auto it = pending_.begin(); !error && it != pending_.end(); ++it)
         error = WriteEntry(it->first, it->second);
-    if (!error)
-        error = Run("COMMIT");
+    if (!error) error = Run("COMMIT");
     // Some failures (a full disk, an I/O error) end the transaction by themselves.
     if (error && !sqlite3_get_autocommit(db)) {
-        if (std::optional<std::string> rollback = Run("ROLLBACK"))
-            *error += "; " + *rollback;
+        if (std::optional<std::string> rollback = Run("ROLLBACK")) *error += "; " + *rollback;
     }
     return error;
 }
 
 std::optional<std::string> PreferenceStore::Run(const char* sql) {
-    if (Check problem = Execute(db_.get(), sql))
-        return problem->reason;
+    if (Check problem = Execute(db_.get(), sql)) return problem->reason;
     return std::nullopt;
 }
 
@@ -476,26 +439,21 @@ std::optional<std::string> PreferenceStore::WriteEntry(const std::string& key,
                 rc = sqlite3_bind_blob64(statement, 3, text->c_str(), text->size(), SQLITE_STATIC);
         } else if (const auto* number = std::get_if<std::int32_t>(&*value)) {
             rc = sqlite3_bind_int64(statement, 2, kInt);
-            if (rc == SQLITE_OK)
-                rc = sqlite3_bind_int64(statement, 3, *number);
+            if (rc == SQLITE_OK) rc = sqlite3_bind_int64(statement, 3, *number);
         } else {
             rc = sqlite3_bind_int64(statement, 2, kFloat);
             if (rc == SQLITE_OK)
                 rc = sqlite3_bind_int64(statement, 3, std::bit_cast<std::uint32_t>(std::get<float>(*value)));
         }
     }
-    if (rc == SQLITE_OK)
-        rc = sqlite3_step(statement);
-    if (rc == SQLITE_DONE)
-        rc = SQLITE_OK;
+    if (rc == SQLITE_OK) rc = sqlite3_step(statement);
+    if (rc == SQLITE_DONE) rc = SQLITE_OK;
     std::optional<std::string> error;
-    if (rc != SQLITE_OK)
-        error = SqliteProblem(db, rc).reason;
+    if (rc != SQLITE_OK) error = SqliteProblem(db, rc).reason;
     // Reset repeats a failed step's code, already reported; the bindings point into `pending_`,
     // so they are cleared before that changes.
     sqlite3_reset(statement);
-    if (sqlite3_clear_bindings(statement) != SQLITE_OK && !error)
-        error = "cannot clear a statement";
+    if (sqlite3_clear_bindings(statement) != SQLITE_OK && !error) error = "cannot clear a statement";
     return error;
 }
 

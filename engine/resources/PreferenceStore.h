@@ -18,7 +18,7 @@ struct sqlite3_stmt;
 namespace engine {
 
 class PreferenceStore {
-  public:
+public:
     // Opens the store at `path`, creating it (mode 0600) when missing. A file that is not a
     // readable store is renamed to "<path>.corrupt-<n>" and a fresh store takes its place; when no
     // file can be opened at all, the store keeps its values in memory for this run. Either way an
@@ -51,7 +51,7 @@ class PreferenceStore {
     // False when the store could not open a file and keeps its values in memory only.
     bool IsPersistent() const { return db_ != nullptr; }
 
-  private:
+private:
     using Value = std::variant<std::string, std::int32_t, float>;
 
     // Lets the maps be searched with a string_view without building a std::string.

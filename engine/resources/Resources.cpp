@@ -42,8 +42,12 @@ TemplateRef Resources::LoadTemplate(const std::string& path) {
     return found == templates.end() ? nullptr : found->second;
 }
 
-void Resources::RegisterData(const std::string& path, nlohmann::json data) { State().data[path] = std::move(data); }
-void Resources::UnregisterData(const std::string& path) { State().data.erase(path); }
+void Resources::RegisterData(const std::string& path, nlohmann::json data) {
+    State().data[path] = std::move(data);
+}
+void Resources::UnregisterData(const std::string& path) {
+    State().data.erase(path);
+}
 
 std::optional<nlohmann::json> Resources::LoadJson(const std::string& path) {
     auto& data = State().data;
@@ -95,7 +99,9 @@ std::shared_ptr<const AudioClip> Resources::LoadClip(const std::string& path) {
     return nullptr;
 }
 
-void Resources::RegisterSprite(const std::string& path, SpriteRef sprite) { State().sprites[path] = std::move(sprite); }
+void Resources::RegisterSprite(const std::string& path, SpriteRef sprite) {
+    State().sprites[path] = std::move(sprite);
+}
 
 SpriteRef Resources::LoadSprite(const std::string& path) {
     auto& sprites = State().sprites;

@@ -51,8 +51,8 @@ enum class WaitKind { None, NextFrame, GameTime, RealTime, EndOfFrame, Until, Ch
 
 struct WaitState {
     WaitKind kind = WaitKind::None;
-    long long frame = 0;     // the frame in which the wait began
-    double deadline = 0;     // for timed waits
+    long long frame = 0;  // the frame in which the wait began
+    double deadline = 0;  // for timed waits
     const WaitUntil* until = nullptr;
     std::uint64_t child = 0;  // the nested routine's id
 };

@@ -11,7 +11,9 @@
 namespace engine {
 
 namespace {
-const TimeState& Clock() { return Engine::Current().time(); }
+const TimeState& Clock() {
+    return Engine::Current().time();
+}
 
 Routine::Awaiter Timed(WaitKind kind, double deadline) {
     WaitState wait;
@@ -22,7 +24,9 @@ Routine::Awaiter Timed(WaitKind kind, double deadline) {
 }
 }  // namespace
 
-Routine::Awaiter Routine::promise_type::await_transform(NextFrame) const { return Timed(WaitKind::NextFrame, 0); }
+Routine::Awaiter Routine::promise_type::await_transform(NextFrame) const {
+    return Timed(WaitKind::NextFrame, 0);
+}
 Routine::Awaiter Routine::promise_type::await_transform(WaitForFixedUpdate) const {
     return Timed(WaitKind::NextFrame, 0);
 }
@@ -55,7 +59,9 @@ bool Routine::ChildAwaiter::await_suspend(Handle parent) {
     return true;
 }
 
-RoutineRunner::~RoutineRunner() { StopEverything(); }
+RoutineRunner::~RoutineRunner() {
+    StopEverything();
+}
 
 RoutineHandle RoutineRunner::Start(Component* owner, Routine routine) {
     if (!routine) return {};
@@ -64,8 +70,8 @@ RoutineHandle RoutineRunner::Start(Component* owner, Routine routine) {
     return RoutineHandle{id};
 }
 
-RoutineRunner::Entry* RoutineRunner::Launch(const Component* owner, Ref<Component> ownerRef, Routine::Handle handle,
-                                            std::uint64_t parent) {
+RoutineRunner::Entry* RoutineRunner::Launch(const Component* owner, Ref<Component> ownerRef,
+                                            Routine::Handle handle, std::uint64_t parent) {
     auto entry = std::make_unique<Entry>();
     entry->id = nextId_++;
     entry->handle = handle;
@@ -120,15 +126,20 @@ bool RoutineRunner::IsReady(const Entry& entry, bool endOfFrame) const {
     const bool laterFrame = clock.frameCount > wait.frame;
     switch (wait.kind) {
         case WaitKind::None:
-        case WaitKind::NextFrame: return laterFrame;
-        case WaitKind::GameTime: return laterFrame && clock.time >= wait.deadline;
-        case WaitKind::RealTime: return laterFrame && clock.realtimeSinceStartup >= wait.deadline;
-        case WaitKind::Until: return wait.until == nullptr || wait.until->Ready();
+        case WaitKind::NextFrame:
+            return laterFrame;
+        case WaitKind::GameTime:
+            return laterFrame && clock.time >= wait.deadline;
+        case WaitKind::RealTime:
+            return laterFrame && clock.realtimeSinceStartup >= wait.deadline;
+        case WaitKind::Until:
+            return wait.until == nullptr || wait.until->Ready();
         case WaitKind::Child: {
             auto child = byId_.find(wait.child);
             return child == byId_.end() || child->second->finished;
         }
-        case WaitKind::EndOfFrame: return false;
+        case WaitKind::EndOfFrame:
+            return false;
     }
     return false;
 }
@@ -176,7 +187,8 @@ void RoutineRunner::StopAll(const Component* owner) {
 
 void RoutineRunner::StopEverything() {
     ++passDepth_;
-    for (auto& entry : entries_) Finish(*entry);
+    for (auto& entry : entries_)
+        Finish(*entry);
     --passDepth_;
     Compact();
 }

@@ -45,7 +45,8 @@ private:
         bool finished = false;  // ended, failed or stopped
     };
 
-    Entry* Launch(const Component* owner, Ref<Component> ownerRef, Routine::Handle handle, std::uint64_t parent);
+    Entry* Launch(const Component* owner, Ref<Component> ownerRef, Routine::Handle handle,
+                  std::uint64_t parent);
     bool IsReady(const Entry& entry, bool endOfFrame) const;
     void Resume(Entry& entry);
     void Finish(Entry& entry);

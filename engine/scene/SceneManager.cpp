@@ -11,18 +11,25 @@
 namespace engine {
 
 SceneManager::SceneManager()
-    : active_(std::make_unique<Scene>(-1, "")), surviving_(std::make_unique<Scene>(-1, "DontDestroyOnLoad")) {}
+    : active_(std::make_unique<Scene>(-1, "")),
+      surviving_(std::make_unique<Scene>(-1, "DontDestroyOnLoad")) {}
 
-SceneManager::~SceneManager() { DestroyEverything(); }
+SceneManager::~SceneManager() {
+    DestroyEverything();
+}
 
-SceneManager& SceneManager::Current() { return Engine::Current().scenes(); }
+SceneManager& SceneManager::Current() {
+    return Engine::Current().scenes();
+}
 
 void SceneManager::Register(int buildIndex, std::string name, std::function<void()> build) {
     std::erase_if(definitions_, [&](const Definition& d) { return d.buildIndex == buildIndex; });
     definitions_.push_back({buildIndex, std::move(name), std::move(build)});
 }
 
-bool SceneManager::IsRegistered(int buildIndex) const { return Find(buildIndex) != nullptr; }
+bool SceneManager::IsRegistered(int buildIndex) const {
+    return Find(buildIndex) != nullptr;
+}
 
 int SceneManager::BuildIndexOf(const std::string& name) const {
     for (const Definition& d : definitions_)
@@ -39,7 +46,8 @@ const SceneManager::Definition* SceneManager::Find(int buildIndex) const {
 bool SceneManager::LoadScene(int buildIndex) {
     const Definition* definition = Find(buildIndex);
     if (!definition) {
-        Log::Error(fmt::format("Scene with build index {} couldn't be loaded because it is not registered", buildIndex));
+        Log::Error(fmt::format("Scene with build index {} couldn't be loaded because it is not registered",
+                               buildIndex));
         return false;
     }
     if (Engine::Current().inFrame()) {
@@ -65,7 +73,8 @@ bool SceneManager::LoadScene(const std::string& name) {
 
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex) {
     if (!Find(buildIndex)) {
-        Log::Error(fmt::format("Scene with build index {} couldn't be loaded because it is not registered", buildIndex));
+        Log::Error(fmt::format("Scene with build index {} couldn't be loaded because it is not registered",
+                               buildIndex));
         return nullptr;
     }
     auto operation = std::make_shared<AsyncOperation>();

@@ -4,7 +4,7 @@
 namespace engine {
 
 struct TimeState {
-    double time = 0;            // game time, scaled
+    double time = 0;  // game time, scaled
     double deltaTime = 0;
     double unscaledTime = 0;
     double unscaledDeltaTime = 0;

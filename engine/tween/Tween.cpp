@@ -30,7 +30,9 @@ float OutBounce(float t) {
 }
 
 // The flash family blinks between start and end a few times and lands on the end value.
-float Flash(float t) { return 0.5f - 0.5f * std::cos(kPi * (2 * kFlashes - 1) * t); }
+float Flash(float t) {
+    return 0.5f - 0.5f * std::cos(kPi * (2 * kFlashes - 1) * t);
+}
 
 void Call(const std::function<void()>& callback, const char* hook) {
     if (callback) Guarded("tween", hook, callback);
@@ -40,17 +42,28 @@ void Call(const std::function<void()>& callback, const char* hook) {
 float Evaluate(Ease ease, float t) {
     t = Clamp01(t);
     switch (ease) {
-        case Ease::Linear: return t;
-        case Ease::InSine: return 1 - std::cos(t * kPi / 2);
-        case Ease::OutSine: return std::sin(t * kPi / 2);
-        case Ease::InOutSine: return -(std::cos(kPi * t) - 1) / 2;
-        case Ease::InQuad: return t * t;
-        case Ease::OutQuad: return 1 - (1 - t) * (1 - t);
-        case Ease::InOutQuad: return t < 0.5f ? 2 * t * t : 1 - std::pow(-2 * t + 2, 2.0f) / 2;
-        case Ease::InCubic: return t * t * t;
-        case Ease::OutCubic: return 1 - std::pow(1 - t, 3.0f);
-        case Ease::InOutCubic: return t < 0.5f ? 4 * t * t * t : 1 - std::pow(-2 * t + 2, 3.0f) / 2;
-        case Ease::InBack: return (kBack + 1) * t * t * t - kBack * t * t;
+        case Ease::Linear:
+            return t;
+        case Ease::InSine:
+            return 1 - std::cos(t * kPi / 2);
+        case Ease::OutSine:
+            return std::sin(t * kPi / 2);
+        case Ease::InOutSine:
+            return -(std::cos(kPi * t) - 1) / 2;
+        case Ease::InQuad:
+            return t * t;
+        case Ease::OutQuad:
+            return 1 - (1 - t) * (1 - t);
+        case Ease::InOutQuad:
+            return t < 0.5f ? 2 * t * t : 1 - std::pow(-2 * t + 2, 2.0f) / 2;
+        case Ease::InCubic:
+            return t * t * t;
+        case Ease::OutCubic:
+            return 1 - std::pow(1 - t, 3.0f);
+        case Ease::InOutCubic:
+            return t < 0.5f ? 4 * t * t * t : 1 - std::pow(-2 * t + 2, 3.0f) / 2;
+        case Ease::InBack:
+            return (kBack + 1) * t * t * t - kBack * t * t;
         case Ease::OutBack: {
             const float u = t - 1;
             return 1 + (kBack + 1) * u * u * u + kBack * u * u;
@@ -60,11 +73,16 @@ float Evaluate(Ease ease, float t) {
             return t < 0.5f ? (std::pow(2 * t, 2.0f) * ((c + 1) * 2 * t - c)) / 2
                             : (std::pow(2 * t - 2, 2.0f) * ((c + 1) * (t * 2 - 2) + c) + 2) / 2;
         }
-        case Ease::OutBounce: return OutBounce(t);
-        case Ease::Flash: return Flash(t);
-        case Ease::InFlash: return Flash(t) * t;
-        case Ease::OutFlash: return 1 - (1 - Flash(t)) * (1 - t);
-        case Ease::InOutFlash: return t < 0.5f ? Flash(t) * 2 * t : 1 - (1 - Flash(t)) * (2 - 2 * t);
+        case Ease::OutBounce:
+            return OutBounce(t);
+        case Ease::Flash:
+            return Flash(t);
+        case Ease::InFlash:
+            return Flash(t) * t;
+        case Ease::OutFlash:
+            return 1 - (1 - Flash(t)) * (1 - t);
+        case Ease::InOutFlash:
+            return t < 0.5f ? Flash(t) * 2 * t : 1 - (1 - Flash(t)) * (2 - 2 * t);
     }
     return t;
 }
@@ -137,7 +155,9 @@ bool Tween::IsActive() const {
 
 // ---- Service
 
-TweenService::~TweenService() { entries_.clear(); }
+TweenService::~TweenService() {
+    entries_.clear();
+}
 
 Tween TweenService::Add(float duration, std::function<void()> capture, std::function<void(float)> apply) {
     auto entry = std::make_unique<Entry>();
@@ -180,7 +200,8 @@ int TweenService::Kill(const void* target, bool complete) {
 }
 
 void TweenService::KillAll() {
-    for (auto& entry : entries_) entry->killed = true;
+    for (auto& entry : entries_)
+        entry->killed = true;
 }
 
 void TweenService::Complete(Entry& entry) {
@@ -222,8 +243,9 @@ void TweenService::Step(Entry& entry, float delta) {
         }
         ++entry.completedLoops;
         entry.elapsed = entry.duration > 0 ? entry.elapsed - entry.duration : 0;
-        if (entry.apply) entry.apply(Evaluate(entry.ease, entry.loopType == LoopType::Yoyo &&
-                                                                  entry.completedLoops % 2 == 1 ? 1.0f : 0.0f));
+        if (entry.apply)
+            entry.apply(Evaluate(
+                entry.ease, entry.loopType == LoopType::Yoyo && entry.completedLoops % 2 == 1 ? 1.0f : 0.0f));
         Call(entry.onStepComplete, "OnStepComplete");
         if (entry.killed || entry.duration <= 0) return;
     }
@@ -253,8 +275,12 @@ size_t TweenService::activeCount() const {
 
 // ---- Shortcuts
 
-TweenService& Tweens::Service() { return Engine::Current().tweens(); }
-int Tweens::Kill(const void* target, bool complete) { return Service().Kill(target, complete); }
+TweenService& Tweens::Service() {
+    return Engine::Current().tweens();
+}
+int Tweens::Kill(const void* target, bool complete) {
+    return Service().Kill(target, complete);
+}
 
 namespace {
 Tween Linked(Tween tween, Transform& transform) {
@@ -264,20 +290,25 @@ Tween Linked(Tween tween, Transform& transform) {
 }  // namespace
 
 Tween Tweens::Move(Transform& t, Vector3 end, float duration) {
-    return Linked(To<Vector3>([&t] { return t.position(); }, [&t](Vector3 v) { t.SetPosition(v); }, end, duration), t);
+    return Linked(
+        To<Vector3>([&t] { return t.position(); }, [&t](Vector3 v) { t.SetPosition(v); }, end, duration), t);
 }
 Tween Tweens::LocalMove(Transform& t, Vector3 end, float duration) {
-    return Linked(
-        To<Vector3>([&t] { return t.localPosition(); }, [&t](Vector3 v) { t.SetLocalPosition(v); }, end, duration), t);
-}
-Tween Tweens::Scale(Transform& t, Vector3 end, float duration) {
-    return Linked(To<Vector3>([&t] { return t.localScale(); }, [&t](Vector3 v) { t.SetLocalScale(v); }, end, duration),
+    return Linked(To<Vector3>([&t] { return t.localPosition(); }, [&t](Vector3 v) { t.SetLocalPosition(v); },
+                              end, duration),
                   t);
 }
-Tween Tweens::Scale(Transform& t, float end, float duration) { return Scale(t, Vector3{end, end, end}, duration); }
+Tween Tweens::Scale(Transform& t, Vector3 end, float duration) {
+    return Linked(
+        To<Vector3>([&t] { return t.localScale(); }, [&t](Vector3 v) { t.SetLocalScale(v); }, end, duration),
+        t);
+}
+Tween Tweens::Scale(Transform& t, float end, float duration) {
+    return Scale(t, Vector3{end, end, end}, duration);
+}
 Tween Tweens::LocalRotate(Transform& t, Vector3 endEuler, float duration) {
-    return Linked(To<Vector3>([&t] { return t.localEulerAngles(); }, [&t](Vector3 v) { t.SetLocalEulerAngles(v); },
-                              endEuler, duration),
+    return Linked(To<Vector3>([&t] { return t.localEulerAngles(); },
+                              [&t](Vector3 v) { t.SetLocalEulerAngles(v); }, endEuler, duration),
                   t);
 }
 Tween Tweens::DelayedCall(float delay, std::function<void()> callback) {

@@ -22,12 +22,23 @@ class Transform;
 
 enum class Ease {
     Linear,
-    InSine, OutSine, InOutSine,
-    InQuad, OutQuad, InOutQuad,
-    InCubic, OutCubic, InOutCubic,
-    InBack, OutBack, InOutBack,
+    InSine,
+    OutSine,
+    InOutSine,
+    InQuad,
+    OutQuad,
+    InOutQuad,
+    InCubic,
+    OutCubic,
+    InOutCubic,
+    InBack,
+    OutBack,
+    InOutBack,
     OutBounce,
-    Flash, InFlash, OutFlash, InOutFlash,
+    Flash,
+    InFlash,
+    OutFlash,
+    InOutFlash,
 };
 enum class LoopType { Restart, Yoyo };
 
@@ -83,8 +94,8 @@ public:
         float elapsed = 0;  // past the delay
         float delayElapsed = 0;
         int completedLoops = 0;
-        std::function<void()> capture;       // reads the start value
-        std::function<void(float)> apply;    // writes the value at eased progress
+        std::function<void()> capture;     // reads the start value
+        std::function<void(float)> apply;  // writes the value at eased progress
         std::function<void()> onStart, onUpdate, onStepComplete, onComplete, onKill;
     };
 
@@ -118,7 +129,8 @@ public:
             duration, [getter, start] { *start = getter(); },
             [setter, start, end](float t) { setter(Lerp(*start, end, t)); });
     }
-    static Tween Float(std::function<float()> getter, std::function<void(float)> setter, float end, float duration) {
+    static Tween Float(std::function<float()> getter, std::function<void(float)> setter, float end,
+                       float duration) {
         return To<float>(std::move(getter), std::move(setter), end, duration);
     }
     static Tween Move(Transform& transform, Vector3 end, float duration);

@@ -13,8 +13,12 @@ Camera* Camera::main() {
     return cameras.empty() ? nullptr : cameras.front();
 }
 
-void Camera::OnEnable() { LiveSet<Camera>::Add(this); }
-void Camera::OnDisable() { LiveSet<Camera>::Remove(this); }
+void Camera::OnEnable() {
+    LiveSet<Camera>::Add(this);
+}
+void Camera::OnDisable() {
+    LiveSet<Camera>::Remove(this);
+}
 
 float Camera::WorldPerPixel() const {
     const int height = Screen::height();

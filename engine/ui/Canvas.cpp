@@ -50,23 +50,30 @@ void Canvas::OnEnable() {
     UpdateRootRect();
 }
 
-void Canvas::OnDisable() { LiveSet<Canvas>::Remove(this); }
+void Canvas::OnDisable() {
+    LiveSet<Canvas>::Remove(this);
+}
 
 void CanvasScaler::OnEnable() {
     LiveSet<CanvasScaler>::Add(this);
     Apply();
 }
 
-void CanvasScaler::OnDisable() { LiveSet<CanvasScaler>::Remove(this); }
+void CanvasScaler::OnDisable() {
+    LiveSet<CanvasScaler>::Remove(this);
+}
 
 void Canvas::LateUpdate() {
     UpdateRootRect();
 }
 
 void Canvas::ForceUpdateCanvases() {
-    for (CanvasScaler* scaler : LiveSet<CanvasScaler>::Snapshot()) scaler->Apply();
-    for (Canvas* canvas : LiveSet<Canvas>::Snapshot()) canvas->UpdateRootRect();
-    for (GridLayoutGroup* grid : LiveSet<GridLayoutGroup>::Snapshot()) grid->SetLayout();
+    for (CanvasScaler* scaler : LiveSet<CanvasScaler>::Snapshot())
+        scaler->Apply();
+    for (Canvas* canvas : LiveSet<Canvas>::Snapshot())
+        canvas->UpdateRootRect();
+    for (GridLayoutGroup* grid : LiveSet<GridLayoutGroup>::Snapshot())
+        grid->SetLayout();
 }
 
 void CanvasScaler::SetReferenceResolution(Vector2 value) {

@@ -51,6 +51,8 @@ void GridLayoutGroup::OnEnable() {
     SetLayout();
 }
 
-void GridLayoutGroup::OnDisable() { LiveSet<GridLayoutGroup>::Remove(this); }
+void GridLayoutGroup::OnDisable() {
+    LiveSet<GridLayoutGroup>::Remove(this);
+}
 
 }  // namespace engine

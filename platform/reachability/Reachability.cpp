@@ -6,7 +6,11 @@ namespace {
 std::atomic<NetworkReachability> reachability{NetworkReachability::ReachableViaLocalAreaNetwork};
 }  // namespace
 
-NetworkReachability Reachability::Current() { return reachability.load(); }
-void Reachability::Set(NetworkReachability value) { reachability.store(value); }
+NetworkReachability Reachability::Current() {
+    return reachability.load();
+}
+void Reachability::Set(NetworkReachability value) {
+    reachability.store(value);
+}
 
 }  // namespace platform

@@ -21,6 +21,8 @@ void AdBreakPopup::Show(const std::string& placement, std::function<void()> call
         true);
 }
 
-void AdBreakPopup::Hide() { gameObject().SetActive(false); }
+void AdBreakPopup::Hide() {
+    gameObject().SetActive(false);
+}
 
 }  // namespace vyn::api::ads

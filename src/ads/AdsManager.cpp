@@ -18,7 +18,8 @@ void AdsManager::DestroyBanner() {
     onBannerHeightChanged_.Raise(mediation_, 0);
 }
 
-void AdsManager::ShowInterstitial(const std::string& placement, std::function<void()> callback, bool forceShow) {
+void AdsManager::ShowInterstitial(const std::string& placement, std::function<void()> callback,
+                                  bool forceShow) {
     (void)forceShow;
     analytics::Tracking::LogEvent("ad_inter_not_ready", {{"placement", placement}});
     if (callback) callback();

@@ -34,11 +34,12 @@ public:
     bool HasInterstitial() const { return false; }
     bool HasRewardVideo() const { return false; }
     // `callback` runs once, after the advertisement closes or at once when none is shown.
-    void ShowInterstitial(const std::string& placement, std::function<void()> callback, bool forceShow = false);
+    void ShowInterstitial(const std::string& placement, std::function<void()> callback,
+                          bool forceShow = false);
     // `onSuccess` runs when the reward was earned; `onClosed` once when the advertisement closes or
     // at once when none is available.
-    void ShowRewardVideo(const std::string& placement, std::function<void()> onSuccess, std::function<void()> onClosed,
-                         bool showMsgAdNotReady);
+    void ShowRewardVideo(const std::string& placement, std::function<void()> onSuccess,
+                         std::function<void()> onClosed, bool showMsgAdNotReady);
 
 protected:
     void OnAwake() override {}

@@ -26,11 +26,13 @@ void Report(std::string line) {
 
 void Tracking::LogEvent(const std::string& eventName, const Parameters& parameters) {
     std::string line = "[Tracking] LogEvent " + eventName;
-    for (const auto& [name, value] : parameters) line += fmt::format(" {}={}", name, value);
+    for (const auto& [name, value] : parameters)
+        line += fmt::format(" {}={}", name, value);
     Report(std::move(line));
 }
 
-void Tracking::LogException(const std::string& className, const std::string& methodName, const std::string& message) {
+void Tracking::LogException(const std::string& className, const std::string& methodName,
+                            const std::string& message) {
     Report(fmt::format("[Tracking] LogException {}.{}: {}", className, methodName, message));
 }
 
@@ -43,12 +45,14 @@ void Tracking::LogLevelStart(int level, bool hard, int modeIndex, const std::str
                        levelDataName));
 }
 
-void Tracking::LogLevelCompleted(int level, bool win, bool skip, const std::string& reason, const std::string& extra,
-                                 const std::string& levelDataName) {
-    Report(fmt::format("[Tracking] LogLevelCompleted level={} win={} skip={} reason={} extra={} data={}", level, win,
-                       skip, reason, extra, levelDataName));
+void Tracking::LogLevelCompleted(int level, bool win, bool skip, const std::string& reason,
+                                 const std::string& extra, const std::string& levelDataName) {
+    Report(fmt::format("[Tracking] LogLevelCompleted level={} win={} skip={} reason={} extra={} data={}",
+                       level, win, skip, reason, extra, levelDataName));
 }
 
-const std::vector<std::string>& Tracking::Reported() { return Journal(); }
+const std::vector<std::string>& Tracking::Reported() {
+    return Journal();
+}
 
 }  // namespace vyn::api::analytics

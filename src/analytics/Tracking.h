@@ -16,18 +16,27 @@ public:
     using Parameters = std::vector<std::pair<std::string, std::string>>;
 
     static void LogEvent(const std::string& eventName, const Parameters& parameters = {});
-    static void LogException(const std::string& className, const std::string& methodName, const std::string& message);
+    static void LogException(const std::string& className, const std::string& methodName,
+                             const std::string& message);
     // Which services an event goes to; the first form writes every event to the log alike.
-    enum class Service { All = 0, Firebase = 1, Facebook = 2, AppsFlyer = 3, Adjust = 4, ByteBrew = 5, AppMetrica = 6,
-                         AllExceptAppsFlyerAdjustFacebook = 7 };
+    enum class Service {
+        All = 0,
+        Firebase = 1,
+        Facebook = 2,
+        AppsFlyer = 3,
+        Adjust = 4,
+        ByteBrew = 5,
+        AppMetrica = 6,
+        AllExceptAppsFlyerAdjustFacebook = 7
+    };
     static void LogEvent(const std::string& eventName, const Parameters& parameters, Service service) {
         (void)service;
         LogEvent(eventName, parameters);
     }
     static void LogLevelStart(int level, const std::string& mode);
     static void LogLevelStart(int level, bool hard, int modeIndex, const std::string& levelDataName);
-    static void LogLevelCompleted(int level, bool win, bool skip, const std::string& reason, const std::string& extra,
-                                  const std::string& levelDataName);
+    static void LogLevelCompleted(int level, bool win, bool skip, const std::string& reason,
+                                  const std::string& extra, const std::string& levelDataName);
     // Whether the last level ended in a win; levels are not reported as ended yet.
     static bool IsWinLastLevel() { return false; }
 

@@ -19,9 +19,10 @@ public:
     // The callback gets the asset, or none when the load failed.
     template <class T>
     void LoadAsset(const std::string& assetKey, std::function<void(std::shared_ptr<T>)> callback) {
-        engine::Addressables::LoadAssetAsync(assetKey, [assetKey, callback](engine::AddressableResult operation) {
-            OnAsyncComplete<T>(assetKey, std::move(operation), callback);
-        });
+        engine::Addressables::LoadAssetAsync(assetKey,
+                                             [assetKey, callback](engine::AddressableResult operation) {
+                                                 OnAsyncComplete<T>(assetKey, std::move(operation), callback);
+                                             });
     }
 
 protected:
@@ -42,15 +43,17 @@ private:
         }
         if (!operation.succeeded) {
             const std::string message = operation.error.empty() ? "Unknow" : operation.error;
-            api::analytics::Tracking::LogException("AddressableLoader", "LoadAsset",
-                                                   "Fail to load asset key=" + assetKey + ", errormsg=" + message);
+            api::analytics::Tracking::LogException(
+                "AddressableLoader", "LoadAsset",
+                "Fail to load asset key=" + assetKey + ", errormsg=" + message);
             if (callback) callback(nullptr);
             return;
         }
         if (asset) {
             Logs::Log("[AddressableLoader] LoadAsset successfully, name=" + assetKey);
         } else {
-            Logs::LogError("[AddressableLoader] LoadAsset success but result object is null! assetKey=" + assetKey);
+            Logs::LogError("[AddressableLoader] LoadAsset success but result object is null! assetKey=" +
+                           assetKey);
         }
         if (callback) callback(asset);
     }

@@ -24,7 +24,9 @@ engine::Image* LoadingProgressBar::Background() {
     return bg.get();
 }
 
-float LoadingProgressBar::CurrentProgress() const { return progressFill ? progressFill->fillAmount() : 0.0f; }
+float LoadingProgressBar::CurrentProgress() const {
+    return progressFill ? progressFill->fillAmount() : 0.0f;
+}
 
 float LoadingProgressBar::CurrentProgressOffset() const {
     if (!progressFill || !progressFill->rectTransform()) return 0;
@@ -53,8 +55,8 @@ void LoadingProgressBar::DoFill(float progress, float duration) {
     engine::Image* fill = progressFill.get();
     engine::Tweens::Kill(fill);
     engine::Ref<engine::Image> ref(fill);
-    engine::Tweens::Float([ref] { return ref->fillAmount(); }, [ref](float v) { ref->SetFillAmount(v); }, progress,
-                          duration)
+    engine::Tweens::Float([ref] { return ref->fillAmount(); }, [ref](float v) { ref->SetFillAmount(v); },
+                          progress, duration)
         .SetTarget(fill)
         .SetLink(*fill)
         .SetEase(engine::Ease::Linear);
@@ -78,8 +80,12 @@ void LoadingProgressBar::FadeAll(float to, float duration) {
     FadeGraphic(Background(), to, duration);
 }
 
-void LoadingProgressBar::FadeIn(float duration) { FadeAll(1, duration); }
-void LoadingProgressBar::FadeOut(float duration) { FadeAll(0, duration); }
+void LoadingProgressBar::FadeIn(float duration) {
+    FadeAll(1, duration);
+}
+void LoadingProgressBar::FadeOut(float duration) {
+    FadeAll(0, duration);
+}
 
 void LoadingProgressBar::Hide() {
     gameObject().SetActive(false);

@@ -9,7 +9,8 @@ namespace {
 engine::Tween FadeLabel(engine::Text& label, float to, float duration) {
     engine::Tweens::Kill(&label);
     engine::Ref<engine::Text> ref(&label);
-    return engine::Tweens::Float([ref] { return ref->alpha(); }, [ref](float a) { ref->SetAlpha(a); }, to, duration)
+    return engine::Tweens::Float([ref] { return ref->alpha(); }, [ref](float a) { ref->SetAlpha(a); }, to,
+                                 duration)
         .SetTarget(&label)
         .SetLink(label)
         .SetEase(engine::Ease::Linear);
@@ -31,8 +32,12 @@ void LoadingText::NextMessage() {
     idx = (idx + 1) % static_cast<int>(message.size());
 }
 
-void LoadingText::Show() { gameObject().SetActive(true); }
-void LoadingText::Hide() { gameObject().SetActive(false); }
+void LoadingText::Show() {
+    gameObject().SetActive(true);
+}
+void LoadingText::Hide() {
+    gameObject().SetActive(false);
+}
 
 void LoadingText::FadeIn(float duration, float toAlpha) {
     if (text) FadeLabel(*text, toAlpha, duration);

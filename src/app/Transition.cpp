@@ -21,11 +21,14 @@ namespace {
 constexpr const char* kTemplatePath = "Transition/Transition";
 constexpr float kFadeSeconds = 0.3f;
 
-void StopTweens(const void* target) { engine::Tweens::Kill(target); }
+void StopTweens(const void* target) {
+    engine::Tweens::Kill(target);
+}
 
 engine::Tween FadeImage(engine::Image& image, float to, float duration) {
     engine::Ref<engine::Image> ref(&image);
-    return engine::Tweens::Float([ref] { return ref->alpha(); }, [ref](float a) { ref->SetAlpha(a); }, to, duration)
+    return engine::Tweens::Float([ref] { return ref->alpha(); }, [ref](float a) { ref->SetAlpha(a); }, to,
+                                 duration)
         .SetTarget(&image)
         .SetLink(image)
         .SetUpdate(true)
@@ -105,7 +108,8 @@ engine::TemplateRef Transition::DefaultTemplate() {
             transition->logo = logo;
             logo->gameObject().SetActive(false);
 
-            engine::GameObject* bar = Placed("ProgressBar", &frame->transform(), {0.5f, 0.2f}, {0, 0}, {700, 36});
+            engine::GameObject* bar =
+                Placed("ProgressBar", &frame->transform(), {0.5f, 0.2f}, {0, 0}, {700, 36});
             auto* background = bar->AddComponent<engine::Image>();
             background->SetColor({0.2f, 0.2f, 0.25f, 1});
             auto* progress = bar->AddComponent<LoadingProgressBar>();
@@ -130,7 +134,9 @@ engine::TemplateRef Transition::DefaultTemplate() {
         true);
 }
 
-bool Transition::IsShowing() const { return mainFrame && mainFrame->activeSelf(); }
+bool Transition::IsShowing() const {
+    return mainFrame && mainFrame->activeSelf();
+}
 
 void Transition::FadeIn(Callback onFinished, Callback onStepUpdate, float from, float to, float duration) {
     if (IsShowing() || fadeState == FadeState::FadeIn) {
@@ -203,8 +209,8 @@ void Transition::LoadScene(int buildIndex, bool fadeOutOnComplete, bool showProg
                   fadeOutOnComplete, showProgress, showLogo, std::move(steps), recycleAllPool);
 }
 
-void Transition::LoadScene(const std::string& sceneName, bool fadeOutOnComplete, bool showProgress, bool showLogo,
-                           Callback onComplete, bool recycleAllPool) {
+void Transition::LoadScene(const std::string& sceneName, bool fadeOutOnComplete, bool showProgress,
+                           bool showLogo, Callback onComplete, bool recycleAllPool) {
     LoadWithCover([sceneName] { return engine::SceneManager::Current().LoadSceneAsync(sceneName); },
                   fadeOutOnComplete, showProgress, showLogo, {std::move(onComplete)}, recycleAllPool);
 }
@@ -215,8 +221,9 @@ void Transition::LoadCurrentScene(bool fadeOut, bool showProgress, bool showLogo
               std::move(onComplete), recycleAllPool);
 }
 
-void Transition::LoadWithCover(std::function<std::shared_ptr<engine::AsyncOperation>()> load, bool fadeOutOnComplete,
-                               bool showProgress, bool showLogo, std::vector<Callback> steps, bool recycleAllPool) {
+void Transition::LoadWithCover(std::function<std::shared_ptr<engine::AsyncOperation>()> load,
+                               bool fadeOutOnComplete, bool showProgress, bool showLogo,
+                               std::vector<Callback> steps, bool recycleAllPool) {
     if (showProgress && loadingProgressBar) loadingProgressBar->SetProgress(0, true);
     ShowLogo(showLogo);
     FadeIn(
@@ -234,9 +241,9 @@ void Transition::StartLoad(std::shared_ptr<engine::AsyncOperation> operation, bo
                                   recycleAllPool));
 }
 
-engine::Routine Transition::IELoadSceneAsync(std::shared_ptr<engine::AsyncOperation> operation, bool showProgress,
-                                             bool fadeOut, std::vector<Callback> onNewSceneLoaded,
-                                             bool recycleAllPool) {
+engine::Routine Transition::IELoadSceneAsync(std::shared_ptr<engine::AsyncOperation> operation,
+                                             bool showProgress, bool fadeOut,
+                                             std::vector<Callback> onNewSceneLoaded, bool recycleAllPool) {
     if (recycleAllPool) PoolManager::Instance()->RecycleAll();
     if (auto* ads = api::ads::AdsManager::Instance()) {
         if (ads->CanReloadBanner()) {

@@ -40,11 +40,12 @@ public:
     bool IsShowing() const;
     void FadeIn(Callback onFinished, Callback onStepUpdate, float from, float to, float duration);
     void FadeOut(Callback onFinished, Callback onStepUpdate, float from, float to, float duration);
-    void LoadScene(int buildIndex, bool fadeOutOnComplete, bool showProgress, bool showLogo, Callback onComplete,
-                   bool recycleAllPool);
+    void LoadScene(int buildIndex, bool fadeOutOnComplete, bool showProgress, bool showLogo,
+                   Callback onComplete, bool recycleAllPool);
     void LoadScene(const std::string& sceneName, bool fadeOutOnComplete, bool showProgress, bool showLogo,
                    Callback onComplete, bool recycleAllPool);
-    void LoadCurrentScene(bool fadeOut, bool showProgress, bool showLogo, Callback onComplete, bool recycleAllPool);
+    void LoadCurrentScene(bool fadeOut, bool showProgress, bool showLogo, Callback onComplete,
+                          bool recycleAllPool);
     void ShowProgress(float progress, bool showText);
     void HideProgress();
     void ShowLogo(bool show);
@@ -58,7 +59,8 @@ private:
     void StartLoad(std::shared_ptr<engine::AsyncOperation> operation, bool showProgress, bool fadeOut,
                    std::vector<Callback> onNewSceneLoaded, bool recycleAllPool);
     engine::Routine IELoadSceneAsync(std::shared_ptr<engine::AsyncOperation> operation, bool showProgress,
-                                     bool fadeOut, std::vector<Callback> onNewSceneLoaded, bool recycleAllPool);
+                                     bool fadeOut, std::vector<Callback> onNewSceneLoaded,
+                                     bool recycleAllPool);
     void LoadWithCover(std::function<std::shared_ptr<engine::AsyncOperation>()> load, bool fadeOutOnComplete,
                        bool showProgress, bool showLogo, std::vector<Callback> steps, bool recycleAllPool);
 

@@ -35,8 +35,7 @@ std::function<void(const std::string&)>& CoinSpendingReport() {
 template <class Changed>
 void AnnounceCurrencyChange(bool showCounting) {
     EventDispatcher* bus = EventDispatcher::Instance();
-    if (!bus)
-        return;  // the bus is gone while the run shuts down
+    if (!bus) return;  // the bus is gone while the run shuts down
     Changed changed;
     changed.showCounting = showCounting;
     bus->Dispatch(changed);
@@ -45,8 +44,7 @@ void AnnounceCurrencyChange(bool showCounting) {
 // The tracking side of SetCoin.
 void ReportCoinSpending(std::string_view placement) {
     const auto& report = CoinSpendingReport();
-    if (report)
-        report(std::string(placement));
+    if (report) report(std::string(placement));
 }
 
 // Each engine is a new run of the application, which begins with the flag down.
@@ -96,8 +94,7 @@ void UserData::SetTicket(std::uint64_t value, bool showCountingEff) {
 }
 
 void UserData::SetCoin(std::uint64_t value, bool showCountingEff, std::optional<std::string_view> placement) {
-    if (placement && !placement->empty() && value < CurrentCoin())
-        ReportCoinSpending(*placement);
+    if (placement && !placement->empty() && value < CurrentCoin()) ReportCoinSpending(*placement);
     SetULong(CurrentCoinKey, value);
     AnnounceCurrencyChange<OnCoinChanged>(showCountingEff);
 }
@@ -108,8 +105,7 @@ std::int32_t UserData::CurrentLevel() {
 
 void UserData::IncreaseCurrentLevel() {
     const std::int32_t level = CurrentLevel();
-    if (level == std::numeric_limits<std::int32_t>::max())
-        return;
+    if (level == std::numeric_limits<std::int32_t>::max()) return;
     SetLevel(level + 1);
 }
 
@@ -126,8 +122,7 @@ void UserData::SetPlayTimes(std::uint64_t value) {
 
 void UserData::IncreasePlayTimes() {
     const std::uint64_t times = PlayTimes();
-    if (times == std::numeric_limits<std::uint64_t>::max())
-        return;
+    if (times == std::numeric_limits<std::uint64_t>::max()) return;
     SetPlayTimes(times + 1);
 }
 
@@ -152,16 +147,14 @@ void UserData::SetGDPRConsentStatus(bool value) {
 // would count as a first installation too.
 bool UserData::FirstInstall() {
     ForgetFirstInstallWhenTheRunEnds();
-    if (HasKey(kFirstInstall))
-        return firstInstall;
+    if (HasKey(kFirstInstall)) return firstInstall;
     firstInstall = true;
     SetBool(kFirstInstall, false);
     return true;
 }
 
 bool UserData::FirstSession() {
-    if (HasKey(kFirstSession))
-        return false;
+    if (HasKey(kFirstSession)) return false;
     SetBool(kFirstSession, false);
     return true;
 }
@@ -180,8 +173,7 @@ void UserData::DeleteAll() {
     engine::PlayerPrefs::Close();
     const std::filesystem::path folder = engine::Application::persistentDataPath();
     std::error_code error;
-    if (folder.empty() || !std::filesystem::exists(folder, error))
-        return;
+    if (folder.empty() || !std::filesystem::exists(folder, error)) return;
     if (folder == folder.root_path()) {
         engine::Log::Error(
             fmt::format("UserData: refusing to delete {} as the data folder", folder.string()));

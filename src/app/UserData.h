@@ -20,7 +20,7 @@ namespace vyn {
 enum class CurrencyType { Cash = 0, Gem = 1, Ticket = 2, Coin = 3 };
 
 class UserData : public core::data::SecureData {
-  public:
+public:
     static constexpr std::string_view CurrentCashKey = "CurrentCash";
     static constexpr std::string_view CurrentCoinKey = "CurrentCoin";
     static constexpr std::string_view CurrentGemKey = "CurrentGem";

@@ -18,8 +18,12 @@ constexpr const char* kSoundKey = "SoundEnable";
 constexpr const char* kVibrateKey = "VibrateEnable";
 
 // A switch reads as on only when the stored value is exactly 1; a missing key reads as on.
-bool ReadSwitch(const char* key) { return engine::PlayerPrefs::GetInt(key, 1) == 1; }
-void WriteSwitch(const char* key, bool on) { engine::PlayerPrefs::SetInt(key, on ? 1 : 0); }
+bool ReadSwitch(const char* key) {
+    return engine::PlayerPrefs::GetInt(key, 1) == 1;
+}
+void WriteSwitch(const char* key, bool on) {
+    engine::PlayerPrefs::SetInt(key, on ? 1 : 0);
+}
 }  // namespace
 
 engine::TemplateRef SFX::DefaultTemplate(std::shared_ptr<const engine::AudioClip> music, float musicVolume) {
@@ -29,7 +33,8 @@ engine::TemplateRef SFX::DefaultTemplate(std::shared_ptr<const engine::AudioClip
         bgm->SetLoop(true);
         bgm->SetClip(music);
         bgm->SetVolume(musicVolume);
-        auto* effect = engine::GameObject::Create("SFX", &root.transform())->AddComponent<engine::AudioSource>();
+        auto* effect =
+            engine::GameObject::Create("SFX", &root.transform())->AddComponent<engine::AudioSource>();
         sfx->audioSourceBMG = bgm;
         sfx->audioSourceSFX = effect;
     });
@@ -78,12 +83,11 @@ engine::Routine SFX::OneShotRoutine(engine::Ref<engine::AudioSource> source) {
 
 // ---- Numbered sounds
 
-int SFX::PlaySound(std::shared_ptr<const engine::AudioClip> clip, bool loop, float volume, engine::Transform* parent,
-                   std::function<void()> onEndTrack, bool forceEnable) {
+int SFX::PlaySound(std::shared_ptr<const engine::AudioClip> clip, bool loop, float volume,
+                   engine::Transform* parent, std::function<void()> onEndTrack, bool forceEnable) {
     if ((!forceEnable && !SoundEnable()) || !clip || !audioSourceSFX) return -1;
     const int soundId = ++_soundIdIncremental;
-    auto* object =
-        engine::GameObject::Create(fmt::format("SFX-{0}-{1}", soundId, clip->length()), parent);
+    auto* object = engine::GameObject::Create(fmt::format("SFX-{0}-{1}", soundId, clip->length()), parent);
     auto* source = object->AddComponent<engine::AudioSource>();
     source->SetClip(clip);
     source->SetLoop(loop);
@@ -200,15 +204,16 @@ void SFX::PlayBgMusic(std::shared_ptr<const engine::AudioClip> bgm, float volume
     if (music->isPlaying() && music->clip() && music->clip() != bgm) {
         engine::Tweens::Kill(music);
         engine::Ref<engine::AudioSource> ref(music);
-        engine::Tweens::Float([ref] { return ref->volume(); }, [ref](float v) { ref->SetVolume(v); }, 0, fadeTime)
+        engine::Tweens::Float([ref] { return ref->volume(); }, [ref](float v) { ref->SetVolume(v); }, 0,
+                              fadeTime)
             .SetTarget(music)
             .SetLink(*music)
             .SetEase(engine::Ease::Linear)
             .OnComplete([this, ref, bgm, volume] {
                 if (!ref) return;
                 ref->SetClip(bgm);
-                engine::Tweens::Float([ref] { return ref->volume(); }, [ref](float v) { ref->SetVolume(v); }, volume,
-                                      fadeTime)
+                engine::Tweens::Float([ref] { return ref->volume(); }, [ref](float v) { ref->SetVolume(v); },
+                                      volume, fadeTime)
                     .SetTarget(ref.get())
                     .SetLink(*ref)
                     .SetEase(engine::Ease::Linear);
@@ -239,7 +244,9 @@ void SFX::StopBgMusic() {
 
 // ---- Switches and haptics
 
-bool SFX::MusicEnable() const { return ReadSwitch(kMusicKey); }
+bool SFX::MusicEnable() const {
+    return ReadSwitch(kMusicKey);
+}
 void SFX::SetMusicEnable(bool enable) {
     WriteSwitch(kMusicKey, enable);
     if (enable) {
@@ -248,10 +255,18 @@ void SFX::SetMusicEnable(bool enable) {
         PauseBgMusic();
     }
 }
-bool SFX::SoundEnable() const { return ReadSwitch(kSoundKey); }
-void SFX::SetSoundEnable(bool enable) { WriteSwitch(kSoundKey, enable); }
-bool SFX::VibrateEnable() const { return ReadSwitch(kVibrateKey); }
-void SFX::SetVibrateEnable(bool enable) { WriteSwitch(kVibrateKey, enable); }
+bool SFX::SoundEnable() const {
+    return ReadSwitch(kSoundKey);
+}
+void SFX::SetSoundEnable(bool enable) {
+    WriteSwitch(kSoundKey, enable);
+}
+bool SFX::VibrateEnable() const {
+    return ReadSwitch(kVibrateKey);
+}
+void SFX::SetVibrateEnable(bool enable) {
+    WriteSwitch(kVibrateKey, enable);
+}
 
 void SFX::Vibrate(bool heavy) {
     // Pulses come only from mobile devices.

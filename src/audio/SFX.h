@@ -39,8 +39,8 @@ public:
     void PlaySound(std::shared_ptr<const engine::AudioClip> clip, float volume);
     void PlaySound(int soundEventId, float volume);
     // Numbered sounds: the identifier, or -1 when nothing could start.
-    int PlaySound(std::shared_ptr<const engine::AudioClip> clip, bool loop, float volume, engine::Transform* parent,
-                  std::function<void()> onEndTrack, bool forceEnable);
+    int PlaySound(std::shared_ptr<const engine::AudioClip> clip, bool loop, float volume,
+                  engine::Transform* parent, std::function<void()> onEndTrack, bool forceEnable);
     int PlaySound(int soundEventId, bool loop, float volume);
     void StopSound(int soundId);
     void PauseSound(int soundId);

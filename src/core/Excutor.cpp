@@ -47,8 +47,8 @@ void Excutor::Queue(std::function<void()> task, float delayTime, bool waitIntern
     Queues* q = LiveQueues();
     if (!q) return;
     if (delayTime > 0 || waitInternet) {
-        engine::Routine routine =
-            delayTime > 0 ? IEDelay(std::move(task), delayTime, waitInternet) : IEWaitInternet(std::move(task));
+        engine::Routine routine = delayTime > 0 ? IEDelay(std::move(task), delayTime, waitInternet)
+                                                : IEWaitInternet(std::move(task));
         std::lock_guard lock(q->enumeratorsLock);
         q->enumerators.push_back(std::move(routine));
         q->enumeratorCount.fetch_add(1, std::memory_order_release);
@@ -85,7 +85,8 @@ engine::Routine Excutor::IEDelay(engine::Routine routine, float delayTime, bool 
 const engine::WaitUntil& Excutor::WaitInternet() {
     Queues* q = live_.load(std::memory_order_acquire);
     if (!q->ieWaitInternet)
-        q->ieWaitInternet = std::make_unique<engine::WaitUntil>([] { return Networker::IsInternetAvaiable(); });
+        q->ieWaitInternet =
+            std::make_unique<engine::WaitUntil>([] { return Networker::IsInternetAvaiable(); });
     return *q->ieWaitInternet;
 }
 
@@ -123,7 +124,11 @@ void Excutor::ExcuteTasks() {
     }
 }
 
-size_t Excutor::queuedTasks() const { return queues_->taskCount.load(); }
-size_t Excutor::queuedRoutines() const { return queues_->enumeratorCount.load(); }
+size_t Excutor::queuedTasks() const {
+    return queues_->taskCount.load();
+}
+size_t Excutor::queuedRoutines() const {
+    return queues_->enumeratorCount.load();
+}
 
 }  // namespace vyn

@@ -25,7 +25,8 @@ public:
     template <class T>
     static void Schedule(std::function<void(T)> task, T value, float delayTime, bool waitInternet) {
         if (!task) return;
-        Schedule([task = std::move(task), value = std::move(value)] { task(value); }, delayTime, waitInternet);
+        Schedule([task = std::move(task), value = std::move(value)] { task(value); }, delayTime,
+                 waitInternet);
     }
     static void Schedule(engine::Routine enumerator, float delayTime, bool waitInternet);
 

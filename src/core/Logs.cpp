@@ -9,6 +9,8 @@ void Logs::Log(std::string_view message) {
     if (VynConfig::LogEnable()) engine::Log::Info(message);
 }
 
-void Logs::LogError(std::string_view message) { engine::Log::Error(message); }
+void Logs::LogError(std::string_view message) {
+    engine::Log::Error(message);
+}
 
 }  // namespace vyn

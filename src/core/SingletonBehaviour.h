@@ -43,7 +43,8 @@ public:
         } else {
             engine::TemplateRef source = engine::Resources::LoadTemplate(ResourcePath());
             if (!source) {
-                Logs::LogError("[" + engine::SimpleTypeName<T>() + "] Wrong resources path: " + ResourcePath());
+                Logs::LogError("[" + engine::SimpleTypeName<T>() +
+                               "] Wrong resources path: " + ResourcePath());
                 return nullptr;
             }
             engine::GameObject* object = engine::Instantiate(*source);
@@ -115,7 +116,8 @@ protected:
 };
 
 template <class T>
-class SingletonBehaviourResources : public detail::SingletonComponent<T, detail::SingletonSource::FromResources> {};
+class SingletonBehaviourResources
+    : public detail::SingletonComponent<T, detail::SingletonSource::FromResources> {};
 
 template <class T>
 class SingletonBehaviourResourcesDontDestroy : public SingletonBehaviourResources<T> {

@@ -55,7 +55,8 @@ public:
         if (__instance) return __instance.get();
         std::optional<T> loaded = engine::Resources::Load<T>(ResourcePath());
         if (!loaded) {
-            Logs::LogError("[" + engine::SimpleTypeName<T>() + "] Wrong resources path: " + ResourcePath() + "!");
+            Logs::LogError("[" + engine::SimpleTypeName<T>() + "] Wrong resources path: " + ResourcePath() +
+                           "!");
             return nullptr;
         }
         __instance = std::make_unique<T>(std::move(*loaded));

@@ -28,13 +28,29 @@ Switches& State() {
 }
 }  // namespace
 
-bool VynConfig::IsEditor() { return engine::Application::isEditor(); }
-bool VynConfig::IsAndroid() { return State().isAndroid; }
-void VynConfig::SetIsAndroid(bool value) { State().isAndroid = value; }
-bool VynConfig::IsIOS() { return false; }
-bool VynConfig::CheatEnable() { return State().cheatEnable; }
-void VynConfig::SetCheatEnable(bool value) { State().cheatEnable = value; }
-bool VynConfig::LogEnable() { return State().logEnable.load(std::memory_order_relaxed); }
-void VynConfig::SetLogEnable(bool value) { State().logEnable = value; }
+bool VynConfig::IsEditor() {
+    return engine::Application::isEditor();
+}
+bool VynConfig::IsAndroid() {
+    return State().isAndroid;
+}
+void VynConfig::SetIsAndroid(bool value) {
+    State().isAndroid = value;
+}
+bool VynConfig::IsIOS() {
+    return false;
+}
+bool VynConfig::CheatEnable() {
+    return State().cheatEnable;
+}
+void VynConfig::SetCheatEnable(bool value) {
+    State().cheatEnable = value;
+}
+bool VynConfig::LogEnable() {
+    return State().logEnable.load(std::memory_order_relaxed);
+}
+void VynConfig::SetLogEnable(bool value) {
+    State().logEnable = value;
+}
 
 }  // namespace vyn

@@ -27,8 +27,12 @@ WaitCache<engine::WaitForSecondsRealtime>& RealTimeWaits() {
 }
 }  // namespace
 
-const engine::WaitForSeconds& Yielder::Wait(float seconds) { return GameTimeWaits().Get(seconds); }
-const engine::WaitForSecondsRealtime& Yielder::WaitRealtime(float seconds) { return RealTimeWaits().Get(seconds); }
+const engine::WaitForSeconds& Yielder::Wait(float seconds) {
+    return GameTimeWaits().Get(seconds);
+}
+const engine::WaitForSecondsRealtime& Yielder::WaitRealtime(float seconds) {
+    return RealTimeWaits().Get(seconds);
+}
 const engine::WaitForSeconds& Yielder::WaitForMiliseconds(int miliseconds) {
     return Wait(static_cast<float>(miliseconds) / 1000.0f);
 }

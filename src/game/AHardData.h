@@ -24,7 +24,8 @@ public:
     // Logs, then throws std::out_of_range, for an index outside the list.
     T& GetItem(int idx) {
         if (idx < 0 || idx >= static_cast<int>(data.size())) {
-            Logs::LogError(fmt::format("Cannot found item with idx={0}, total data length={1}", idx, data.size()));
+            Logs::LogError(
+                fmt::format("Cannot found item with idx={0}, total data length={1}", idx, data.size()));
             throw std::out_of_range(fmt::format("item index {} of {}", idx, data.size()));
         }
         return data[static_cast<size_t>(idx)];
@@ -41,7 +42,8 @@ public:
         for (const T& item : data)
             if (!IsUnlocked(item)) candidates.push_back(&item);
         if (candidates.empty()) return false;
-        result = *candidates[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(candidates.size())))];
+        result =
+            *candidates[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(candidates.size())))];
         return true;
     }
 };

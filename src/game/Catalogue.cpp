@@ -7,9 +7,12 @@ namespace vyn::tonkle {
 
 std::string ToString(GameMode mode) {
     switch (mode) {
-        case GameMode::None: return "None";
-        case GameMode::Mode_1: return "Mode_1";
-        case GameMode::Mode_2_Scary: return "Mode_2_Scary";
+        case GameMode::None:
+            return "None";
+        case GameMode::Mode_1:
+            return "Mode_1";
+        case GameMode::Mode_2_Scary:
+            return "Mode_2_Scary";
     }
     return std::to_string(static_cast<int>(mode));
 }
@@ -25,7 +28,9 @@ const std::string& ItemInfo::Id() {
     return id;
 }
 
-bool ItemInfo::IsLocked() { return lockByAd && !UserData::IsOwned(Id()); }
+bool ItemInfo::IsLocked() {
+    return lockByAd && !UserData::IsOwned(Id());
+}
 
 void ItemInfo::Unlock() {
     lockByAd = false;
@@ -37,7 +42,9 @@ const std::string& ModeInfo::Id() {
     return id;
 }
 
-bool ModeInfo::IsLocked() { return lockByAd && !UserData::IsOwned(Id()); }
+bool ModeInfo::IsLocked() {
+    return lockByAd && !UserData::IsOwned(Id());
+}
 
 void ModeInfo::Unlock() {
     lockByAd = false;
@@ -101,7 +108,9 @@ void from_json(const nlohmann::json& json, ModeInfo& info) {
     info.name = Text(json, "name");
 }
 
-void from_json(const nlohmann::json& json, ModeData& modes) { modes.data = json.at("data").get<std::vector<ModeInfo>>(); }
+void from_json(const nlohmann::json& json, ModeData& modes) {
+    modes.data = json.at("data").get<std::vector<ModeInfo>>();
+}
 
 void from_json(const nlohmann::json& json, ModeContentData& content) {
     content.mode = Mode(json);

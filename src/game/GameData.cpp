@@ -13,16 +13,19 @@ namespace vyn {
 
 using tonkle::GameMode;
 
-tonkle::ModeInfo* GameData::GetMode(GameMode mode) { return ModeData ? ModeData->GetModeInfo(mode) : nullptr; }
+tonkle::ModeInfo* GameData::GetMode(GameMode mode) {
+    return ModeData ? ModeData->GetModeInfo(mode) : nullptr;
+}
 
 std::string GameData::ContentKey(GameMode mode, bool useLockData) {
     const int n = static_cast<int>(mode) + 1;
     return useLockData ? fmt::format("Mode_{0}_Lock", n) : fmt::format("Mode_{0}", n);
 }
 
-void GameData::GetMode(GameMode mode, std::function<void(std::shared_ptr<tonkle::ModeContentData>)> callback) {
+void GameData::GetMode(GameMode mode,
+                       std::function<void(std::shared_ptr<tonkle::ModeContentData>)> callback) {
     AddressableLoader::Instance()->LoadAsset<tonkle::ModeContentData>(ContentKey(mode, UseLockData),
-                                                                       std::move(callback));
+                                                                      std::move(callback));
 }
 
 void GameData::Initialize() {

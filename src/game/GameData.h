@@ -23,7 +23,8 @@ public:
     tonkle::ModeInfo* GetMode(tonkle::GameMode mode);
     // Loads the mode's content by key ("Mode_{n}" or "Mode_{n}_Lock", n = mode + 1, decided now);
     // the callback gets none when the load failed.
-    void GetMode(tonkle::GameMode mode, std::function<void(std::shared_ptr<tonkle::ModeContentData>)> callback);
+    void GetMode(tonkle::GameMode mode,
+                 std::function<void(std::shared_ptr<tonkle::ModeContentData>)> callback);
     static std::string ContentKey(tonkle::GameMode mode, bool useLockData);
 
 protected:

@@ -40,11 +40,11 @@ constexpr engine::Color kInk{0.2f, 0.1f, 0.25f, 1};
 // Keeps the camera's world equal to screen pixels, the interface's world, so that touch points
 // turned into world points land where the interface draws.
 class PixelCamera : public engine::Component {
-  protected:
+protected:
     void Awake() override { Fit(); }
     void Update() override { Fit(); }
 
-  private:
+private:
     void Fit() {
         auto* camera = GetComponent<engine::Camera>();
         if (!camera) return;

@@ -9,7 +9,9 @@ namespace vyn {
 
 using api::vynfirebase::ParseRemoteData;
 
-void RemoteConfig::AddDefault(const std::string& key, Value values) { defaults_[key] = std::move(values); }
+void RemoteConfig::AddDefault(const std::string& key, Value values) {
+    defaults_[key] = std::move(values);
+}
 
 std::string RemoteConfig::DefaultText(const std::string& key) const {
     auto found = defaults_.find(key);
@@ -28,7 +30,9 @@ std::string RemoteConfig::DefaultText(const std::string& key) const {
         found->second);
 }
 
-std::string RemoteConfig::GetString(const std::string& key, const std::string&) const { return DefaultText(key); }
+std::string RemoteConfig::GetString(const std::string& key, const std::string&) const {
+    return DefaultText(key);
+}
 bool RemoteConfig::GetBool(const std::string& key, const std::string&) const {
     return ParseRemoteData(DefaultText(key)).BooleanValue();
 }

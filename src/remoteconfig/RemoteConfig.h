@@ -31,7 +31,8 @@ public:
 
     void GetStringAsync(const std::string& key, std::function<void(std::string)> action,
                         const std::string& configNamespace = "");
-    void GetBoolAsync(const std::string& key, std::function<void(bool)> action, const std::string& configNamespace = "");
+    void GetBoolAsync(const std::string& key, std::function<void(bool)> action,
+                      const std::string& configNamespace = "");
     void GetLongAsync(const std::string& key, std::function<void(std::int64_t)> action,
                       const std::string& configNamespace = "");
     void GetDoubleAsync(const std::string& key, std::function<void(double)> action,

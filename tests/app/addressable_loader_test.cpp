@@ -16,13 +16,16 @@ namespace {
 struct Deck {
     int cards = 0;
 };
-void from_json(const nlohmann::json& json, Deck& deck) { deck.cards = json.at("cards").get<int>(); }
+void from_json(const nlohmann::json& json, Deck& deck) {
+    deck.cards = json.at("cards").get<int>();
+}
 
 // Content of its own, in the test's data folder.
 class Loader : public World {
 protected:
     Loader() {
-        engine::Application::Configure({.dataPath = data_.str(), .contentPath = (data_.path() / "content").string()});
+        engine::Application::Configure(
+            {.dataPath = data_.str(), .contentPath = (data_.path() / "content").string()});
     }
     void Write(const std::string& key, const std::string& text) {
         std::filesystem::create_directories(data_.path() / "content" / "Addressables");
@@ -32,7 +35,8 @@ protected:
     template <class T>
     std::optional<std::shared_ptr<T>> Load(const std::string& key) {
         std::optional<std::shared_ptr<T>> answer;
-        vyn::AddressableLoader::Instance()->LoadAsset<T>(key, [&](std::shared_ptr<T> asset) { answer = asset; });
+        vyn::AddressableLoader::Instance()->LoadAsset<T>(key,
+                                                         [&](std::shared_ptr<T> asset) { answer = asset; });
         for (int i = 0; i < 600 && !answer; ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
             Step();

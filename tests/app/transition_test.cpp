@@ -76,7 +76,8 @@ TEST_F(Cover, AFadeInDuringAFadeOutAnswersAtOnceAndTheCoverStillHides) {
 TEST_F(Cover, ALoadShowsTheBarAtZeroThenTheLoadsProgressAndUncovers) {
     vyn::LoadingProgressBar& bar = *cover().loadingProgressBar;
     bool completed = false;
-    cover().LoadScene(2, true, true, false, [&] { completed = true; }, true);
+    cover().LoadScene(
+        2, true, true, false, [&] { completed = true; }, true);
     EXPECT_TRUE(bar.gameObject().activeSelf());
     EXPECT_FLOAT_EQ(bar.CurrentProgress(), 0);
     std::vector<float> seen;
@@ -98,8 +99,10 @@ TEST_F(Cover, TheFirstArrivalAtHomeStartsThePushServiceASecondLater) {
     EXPECT_FALSE(vyn::api::notifications::PushNotifications::Initialized());
 
     bool loaded = false;
-    cover().LoadScene(1, false, false, false, [&] { loaded = true; }, false);
-    while (!loaded) Step();
+    cover().LoadScene(
+        1, false, false, false, [&] { loaded = true; }, false);
+    while (!loaded)
+        Step();
     Advance(0.9);
     EXPECT_FALSE(vyn::api::notifications::PushNotifications::Initialized());
     Advance(0.3);

@@ -35,7 +35,7 @@ struct CurrencyListener {
 };
 
 class UserDataTest : public testing_support::World {
-  protected:
+protected:
     UserDataTest() {
         UserData::SetCoinSpendingReport([this](const std::string& placement) {
             spent.push_back(placement + " at balance " + std::to_string(UserData::CurrentCoin()));

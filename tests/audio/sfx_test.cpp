@@ -27,7 +27,8 @@ protected:
     SoundService() : World(true) {
         engine::Resources::RegisterTemplate("SFX/SFX", vyn::SFX::DefaultTemplate(menuTrack, 0.8f));
         engine::Resources::RegisterClip("Sounds/click", click);
-        engine::Resources::RegisterData("SoundData/SoundData", {{"data", {{{"eventId", 1}, {"clip", "Sounds/click"}}}}});
+        engine::Resources::RegisterData("SoundData/SoundData",
+                                        {{"data", {{{"eventId", 1}, {"clip", "Sounds/click"}}}}});
         engine::SceneManager::Current().Register(1, "Home", nullptr);
         engine::SceneManager::Current().LoadScene(1);
         platform::Vibrator::Get().Clear();
@@ -71,7 +72,8 @@ TEST_F(SoundService, PauseAndResumeGoByVolumeAndKeepThePosition) {
 TEST_F(SoundService, AMutedOneShotStillEndsAfterItsLength) {
     auto sixSeconds = Tone("six", 6);
     int ended = 0;
-    const int id = sfx().PlaySound(sixSeconds, false, 0, nullptr, [&] { ++ended; }, true);
+    const int id = sfx().PlaySound(
+        sixSeconds, false, 0, nullptr, [&] { ++ended; }, true);
     Run(5.9);
     EXPECT_EQ(ended, 0);
     Run(0.2);
@@ -81,7 +83,8 @@ TEST_F(SoundService, AMutedOneShotStillEndsAfterItsLength) {
 
 TEST_F(SoundService, ALoopingSoundReportsEachCycle) {
     int cycles = 0;
-    sfx().PlaySound(loop, true, 1, nullptr, [&] { ++cycles; }, true);
+    sfx().PlaySound(
+        loop, true, 1, nullptr, [&] { ++cycles; }, true);
     Run(6.1);
     EXPECT_EQ(cycles, 3);
 }
@@ -96,7 +99,8 @@ TEST_F(SoundService, IdentifiersStartAtOneAgainAfterASceneChange) {
 
 TEST_F(SoundService, AStoppedSoundReportsNoEnd) {
     int ended = 0;
-    const int id = sfx().PlaySound(loop, false, 1, nullptr, [&] { ++ended; }, true);
+    const int id = sfx().PlaySound(
+        loop, false, 1, nullptr, [&] { ++ended; }, true);
     Run(0.5);
     sfx().StopSound(id);
     Run(3);
@@ -177,7 +181,8 @@ protected:
     void LateUpdate() override {
         if (!due) return;
         due = false;
-        const int id = vyn::SFX::Instance()->PlaySound(clip, false, 1, nullptr, [this] { due = true; }, true);
+        const int id = vyn::SFX::Instance()->PlaySound(
+            clip, false, 1, nullptr, [this] { due = true; }, true);
         current = vyn::SFX::Instance()->GetSound(id);
         read = false;
     }

@@ -128,14 +128,17 @@ TEST_F(Scheduler, TasksScheduledFromManyThreadsAllRunOnTheMainThreadInEachThread
     while (total < kThreads * kTasks) {
         Step();
         total = 0;
-        for (auto& s : seen) total += static_cast<int>(s.size());
+        for (auto& s : seen)
+            total += static_cast<int>(s.size());
         ASSERT_LT(engine::Time::frameCount(), 10 * kThreads * kTasks) << "tasks were lost";
     }
-    for (auto& p : producers) p.join();
+    for (auto& p : producers)
+        p.join();
     EXPECT_EQ(offMain.load(), 0);
     for (int t = 0; t < kThreads; ++t) {
         ASSERT_EQ(seen[t].size(), static_cast<size_t>(kTasks));
-        for (int i = 0; i < kTasks; ++i) ASSERT_EQ(seen[t][i], i) << "thread " << t;
+        for (int i = 0; i < kTasks; ++i)
+            ASSERT_EQ(seen[t][i], i) << "thread " << t;
     }
 }
 

@@ -36,7 +36,9 @@ struct GameData : vyn::SingletonResourcesScriptable<GameData> {
     bool initialized = false;
     void Initialize() override { initialized = true; }
 };
-void from_json(const nlohmann::json& j, GameData& data) { data.level = j.value("level", 0); }
+void from_json(const nlohmann::json& j, GameData& data) {
+    data.level = j.value("level", 0);
+}
 
 class Counter : public vyn::Service<Counter> {
 public:
@@ -105,9 +107,9 @@ TEST_F(Singletons, ResourceSingletonsComeFromTheirTemplateOrLogTheWrongPath) {
     EXPECT_EQ(Popup::Instance(), nullptr);
     EXPECT_EQ(log_.Count("[Popup] Wrong resources path: Popup/Popup"), 2) << "every access retries and logs";
 
-    engine::Resources::RegisterTemplate("Popup/Popup", std::make_shared<engine::Template>("PopupRoot", [](auto& root) {
-        root.template AddComponent<Popup>();
-    }));
+    engine::Resources::RegisterTemplate(
+        "Popup/Popup", std::make_shared<engine::Template>(
+                           "PopupRoot", [](auto& root) { root.template AddComponent<Popup>(); }));
     Popup* popup = Popup::Instance();
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->gameObject().name(), "PopupRoot");

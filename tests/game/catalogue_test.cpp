@@ -19,8 +19,8 @@ namespace {
 class Catalogue : public World {
 protected:
     Catalogue() {
-        engine::Resources::RegisterClip("Sounds/Beat03",
-                                        engine::AudioClip::FromSamples("Beat03", std::vector<float>(4800, 0), 1, 48000));
+        engine::Resources::RegisterClip(
+            "Sounds/Beat03", engine::AudioClip::FromSamples("Beat03", std::vector<float>(4800, 0), 1, 48000));
     }
 };
 
@@ -74,8 +74,9 @@ TEST_F(Catalogue, ListsFailLoudlyOutOfRangeAndPickOnlyWhatIsThere) {
 
 TEST_F(Catalogue, GameDataRegistersItsRemoteDefaults) {
     engine::Resources::RegisterData("GameData/GameData", {{"UseLockData", false}, {"forceInterCapping", 90}});
-    engine::Resources::RegisterData("ModeData/ModeData",
-                                    {{"data", {{{"mode", "Mode_1"}, {"lockByAd", false}}, {{"mode", "Mode_2_Scary"}}}}});
+    engine::Resources::RegisterData(
+        "ModeData/ModeData",
+        {{"data", {{{"mode", "Mode_1"}, {"lockByAd", false}}, {{"mode", "Mode_2_Scary"}}}}});
     vyn::GameData* data = vyn::GameData::Instance();
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(log_.Count("GameData Initialized"), 1);

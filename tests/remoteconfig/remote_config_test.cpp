@@ -17,10 +17,16 @@ TEST(ParseRemoteData, ReadsOneTextFourWays) {
         std::int64_t integer;
     };
     const Case cases[] = {
-        {"true", true, 0, 0},       {" TRUE ", true, 0, 0},   {"1", false, 1, 1},
-        {"5.0", false, 5, 0},       {"-42", false, -42, -42}, {"9223372036854775807", false, 9.223372036854775807e18, INT64_MAX},
+        {"true", true, 0, 0},
+        {" TRUE ", true, 0, 0},
+        {"1", false, 1, 1},
+        {"5.0", false, 5, 0},
+        {"-42", false, -42, -42},
+        {"9223372036854775807", false, 9.223372036854775807e18, INT64_MAX},
         {"9223372036854775808", false, 9.223372036854775808e18, 0},
-        {"abc", false, 0, 0},       {"", false, 0, 0},        {"12abc", false, 0, 0},
+        {"abc", false, 0, 0},
+        {"", false, 0, 0},
+        {"12abc", false, 0, 0},
     };
     for (const Case& c : cases) {
         ParseRemoteData data(c.text);

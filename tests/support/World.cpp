@@ -27,14 +27,17 @@ engine::HeadlessConfig MakeConfig(const std::string& dataPath, bool audio, const
     return config;
 }
 
-World::World(bool audio) : audio_(audio), host_(std::make_unique<engine::HeadlessHost>(MakeConfig(data_.str(), audio))) {}
+World::World(bool audio)
+    : audio_(audio), host_(std::make_unique<engine::HeadlessHost>(MakeConfig(data_.str(), audio))) {}
 
 World::World(bool audio, std::string contentPath)
     : audio_(audio),
       contentPath_(std::move(contentPath)),
       host_(std::make_unique<engine::HeadlessHost>(MakeConfig(data_.str(), audio, contentPath_))) {}
 
-World::~World() { host_.reset(); }
+World::~World() {
+    host_.reset();
+}
 
 void World::Restart() {
     host_.reset();

@@ -80,7 +80,7 @@ Paint verticalGradient(Color top, Color bottom, float y0, float y1);
 Paint radialGradient(Color inner, Color outer, Vec2 centre, float radius);
 
 class Canvas {
-  public:
+public:
     Canvas(int width, int height);
 
     int width() const { return width_; }
@@ -100,7 +100,7 @@ class Canvas {
 
     void savePng(const std::filesystem::path& path) const;
 
-  private:
+private:
     template <class Shade>
     void cover(const Rect& bounds, float margin, Shade shade);
     void blend(int x, int y, Color c, float coverage);

@@ -13,24 +13,24 @@ double midiHz(double midi);
 
 // Deterministic white noise: the same seed gives the same sound on every machine and every run.
 class Noise {
-  public:
+public:
     explicit Noise(std::uint32_t seed) : state_(seed == 0 ? 0x9e3779b9u : seed) {}
     float next();  // uniform in -1..1
 
-  private:
+private:
     std::uint32_t state_;
 };
 
 // A phase accumulator; saw and square are band-limited (polyBLEP) so high notes do not alias.
 class Oscillator {
-  public:
+public:
     explicit Oscillator(double phase = 0.0) : phase_(phase) {}
     float sine(double hz);
     float saw(double hz);
     float square(double hz, double width = 0.5);
     float triangle(double hz);
 
-  private:
+private:
     double step(double hz);  // returns the phase before the step
     double phase_;
 };
@@ -38,7 +38,7 @@ class Oscillator {
 // State-variable filter in its topology-preserving form: it stays stable while the cutoff moves
 // every sample, which vowel glides and filter sweeps need.
 class Svf {
-  public:
+public:
     struct Out {
         float low;
         float band;  // unit gain at the centre frequency
@@ -46,17 +46,17 @@ class Svf {
     };
     Out process(float x, double cutoffHz, double q);
 
-  private:
+private:
     double ic1_ = 0.0;
     double ic2_ = 0.0;
 };
 
 class OnePole {
-  public:
+public:
     float lowpass(float x, double cutoffHz);
     float highpass(float x, double cutoffHz) { return x - lowpass(x, cutoffHz); }
 
-  private:
+private:
     float y_ = 0.0f;
 };
 

@@ -73,21 +73,15 @@ void EveryGetterOfPlainText(std::string_view plain) {
 }
 
 void Check(bool condition) {
-    if (!condition)
-        std::abort();
+    if (!condition) std::abort();
 }
 
 void Parsers(std::string_view text) {
-    if (const auto when = ParseRoundTrip(text))
-        Check(ParseRoundTrip(ToRoundTripString(*when)) == when);
-    if (const auto span = ParseConstant(text))
-        Check(ParseConstant(ToConstantString(*span)) == span);
-    if (const auto shade = EnumFromText<Shade>(text))
-        Check(EnumFromText<Shade>(EnumToText(*shade)) == shade);
-    if (const auto layer = EnumFromText<Layer>(text))
-        Check(EnumFromText<Layer>(EnumToText(*layer)) == layer);
-    if (const auto bytes = Base64Decode(text))
-        Check(Base64Decode(Base64Encode(*bytes)) == bytes);
+    if (const auto when = ParseRoundTrip(text)) Check(ParseRoundTrip(ToRoundTripString(*when)) == when);
+    if (const auto span = ParseConstant(text)) Check(ParseConstant(ToConstantString(*span)) == span);
+    if (const auto shade = EnumFromText<Shade>(text)) Check(EnumFromText<Shade>(EnumToText(*shade)) == shade);
+    if (const auto layer = EnumFromText<Layer>(text)) Check(EnumFromText<Layer>(EnumToText(*layer)) == layer);
+    if (const auto bytes = Base64Decode(text)) Check(Base64Decode(Base64Encode(*bytes)) == bytes);
     Check(Encryption::KeyText(text).size() == 32);
 }
 
@@ -103,8 +97,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
-    if (size == 0)
-        return 0;
+    if (size == 0) return 0;
     const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
     switch (data[0] % 3) {
         case 0:

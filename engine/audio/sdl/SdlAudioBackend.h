@@ -9,7 +9,7 @@
 namespace engine {
 
 class SdlAudioBackend : public AudioDevice {
-  public:
+public:
     // `blockFrames` is a request; SDL may pick another size, which blockFrames() then reports.
     explicit SdlAudioBackend(int blockFrames = 512);
     ~SdlAudioBackend() override;
@@ -23,7 +23,7 @@ class SdlAudioBackend : public AudioDevice {
     int sampleRate() const override { return sampleRate_; }
     int blockFrames() const override { return blockFrames_; }
 
-  private:
+private:
     static void Callback(void* self, std::uint8_t* stream, int bytes);
     void Close();
 

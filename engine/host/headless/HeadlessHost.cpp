@@ -16,7 +16,9 @@ HeadlessHost::~HeadlessHost() {
     audio_.reset();
 }
 
-void HeadlessHost::Step() { Step(frameSeconds_); }
+void HeadlessHost::Step() {
+    Step(frameSeconds_);
+}
 
 void HeadlessHost::Step(double seconds) {
     engine_->RunFrame(seconds);
@@ -25,7 +27,8 @@ void HeadlessHost::Step(double seconds) {
 }
 
 void HeadlessHost::StepFrames(int frames) {
-    for (int i = 0; i < frames; ++i) Step();
+    for (int i = 0; i < frames; ++i)
+        Step();
 }
 
 void HeadlessHost::Advance(double seconds) {
@@ -40,9 +43,17 @@ void HeadlessHost::Advance(double seconds) {
 void HeadlessHost::Touch(int fingerId, Vector2 position, TouchPhase phase) {
     engine_->input().QueueTouch(fingerId, position, phase);
 }
-void HeadlessHost::KeyDown(KeyCode key) { engine_->input().QueueKeyDown(key); }
-void HeadlessHost::Pause(bool paused) { engine_->NotifyPause(paused); }
-void HeadlessHost::Focus(bool focused) { engine_->NotifyFocus(focused); }
-void HeadlessHost::LowMemory() { engine_->NotifyLowMemory(); }
+void HeadlessHost::KeyDown(KeyCode key) {
+    engine_->input().QueueKeyDown(key);
+}
+void HeadlessHost::Pause(bool paused) {
+    engine_->NotifyPause(paused);
+}
+void HeadlessHost::Focus(bool focused) {
+    engine_->NotifyFocus(focused);
+}
+void HeadlessHost::LowMemory() {
+    engine_->NotifyLowMemory();
+}
 
 }  // namespace engine

@@ -12,7 +12,8 @@ namespace {
 std::vector<std::string> Words(const std::string& line) {
     std::istringstream in(line);
     std::vector<std::string> words;
-    for (std::string word; in >> word;) words.push_back(word);
+    for (std::string word; in >> word;)
+        words.push_back(word);
     return words;
 }
 
@@ -26,7 +27,8 @@ std::optional<double> Number(const std::string& text) {
 // A point is "@Name" or "x y"; `next` is moved past what was read.
 std::optional<ScriptPoint> ReadPoint(const std::vector<std::string>& words, size_t& next) {
     if (next >= words.size()) return std::nullopt;
-    if (words[next].size() > 1 && words[next][0] == '@') return ScriptPoint{std::nullopt, words[next++].substr(1)};
+    if (words[next].size() > 1 && words[next][0] == '@')
+        return ScriptPoint{std::nullopt, words[next++].substr(1)};
     if (next + 1 >= words.size()) return std::nullopt;
     auto x = Number(words[next]), y = Number(words[next + 1]);
     if (!x || !y) return std::nullopt;
@@ -120,7 +122,8 @@ InputScriptRunner::InputScriptRunner(HeadlessHost& host, Locate locate, Screensh
 std::optional<Vector2> InputScriptRunner::Resolve(const ScriptPoint& point, int line) {
     if (point.position) return point.position;
     std::optional<Vector2> found = locate_ ? locate_(point.objectName) : std::nullopt;
-    if (!found) errors_.push_back(fmt::format("line {}: no active object named '{}'", line, point.objectName));
+    if (!found)
+        errors_.push_back(fmt::format("line {}: no active object named '{}'", line, point.objectName));
     return found;
 }
 
@@ -147,7 +150,9 @@ bool InputScriptRunner::Run(const std::vector<ScriptStep>& steps) {
     errors_.clear();
     for (const ScriptStep& step : steps) {
         switch (step.kind) {
-            case ScriptStep::Kind::Wait: host_.Advance(step.seconds); break;
+            case ScriptStep::Kind::Wait:
+                host_.Advance(step.seconds);
+                break;
             case ScriptStep::Kind::Tap:
                 if (auto at = Resolve(step.from, step.line)) Tap(*at);
                 break;
@@ -163,7 +168,8 @@ bool InputScriptRunner::Run(const std::vector<ScriptStep>& steps) {
                 break;
             case ScriptStep::Kind::Screenshot:
                 if (!screenshot_ || !screenshot_(step.path))
-                    errors_.push_back(fmt::format("line {}: the screenshot {} could not be written", step.line, step.path));
+                    errors_.push_back(
+                        fmt::format("line {}: the screenshot {} could not be written", step.line, step.path));
                 break;
         }
     }

@@ -15,14 +15,11 @@ bool InAlphabet(char c) {
 // EVP_DecodeBlock skips surrounding whitespace and reports padding as decoded zero bytes, so the
 // text is checked here and the padding counted.
 std::optional<size_t> PaddingOf(std::string_view text) {
-    if (text.size() % 4 != 0)
-        return std::nullopt;
+    if (text.size() % 4 != 0) return std::nullopt;
     size_t padding = 0;
-    if (!text.empty() && text.back() == '=')
-        padding = text[text.size() - 2] == '=' ? 2 : 1;
+    if (!text.empty() && text.back() == '=') padding = text[text.size() - 2] == '=' ? 2 : 1;
     for (size_t i = 0; i < text.size() - padding; ++i) {
-        if (!InAlphabet(text[i]))
-            return std::nullopt;
+        if (!InAlphabet(text[i])) return std::nullopt;
     }
     return padding;
 }
@@ -30,8 +27,7 @@ std::optional<size_t> PaddingOf(std::string_view text) {
 }  // namespace
 
 std::string Base64Encode(std::string_view bytes) {
-    if (bytes.size() > (INT_MAX / 4) * 3)
-        throw std::length_error("Base64Encode: the input is too long");
+    if (bytes.size() > (INT_MAX / 4) * 3) throw std::length_error("Base64Encode: the input is too long");
     std::string text(4 * ((bytes.size() + 2) / 3) + 1, '\0');  // EVP_EncodeBlock adds a terminating NUL
     const int written =
         EVP_EncodeBlock(reinterpret_cast<unsigned char*>(text.data()),
@@ -42,16 +38,13 @@ std::string Base64Encode(std::string_view bytes) {
 
 std::optional<std::string> Base64Decode(std::string_view text) {
     const std::optional<size_t> padding = PaddingOf(text);
-    if (!padding || text.size() > INT_MAX)
-        return std::nullopt;
-    if (text.empty())
-        return std::string();
+    if (!padding || text.size() > INT_MAX) return std::nullopt;
+    if (text.empty()) return std::string();
     std::string bytes(text.size() / 4 * 3, '\0');
     const int decoded =
         EVP_DecodeBlock(reinterpret_cast<unsigned char*>(bytes.data()),
                         reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
-    if (decoded < 0 || static_cast<size_t>(decoded) != bytes.size())
-        return std::nullopt;
+    if (decoded < 0 || static_cast<size_t>(decoded) != bytes.size()) return std::nullopt;
     bytes.resize(bytes.size() - *padding);
     return bytes;
 }

@@ -67,8 +67,7 @@ DateTime DateTime::Now() {
     const std::time_t seconds = static_cast<std::time_t>((utc - kUnixEpochTicks) / kTicksPerSecond);
     std::tm local{};
     std::int32_t offset = 0;
-    if (localtime_r(&seconds, &local))
-        offset = static_cast<std::int32_t>(local.tm_gmtoff / 60);
+    if (localtime_r(&seconds, &local)) offset = static_cast<std::int32_t>(local.tm_gmtoff / 60);
     return DateTime(utc + offset * kTicksPerMinute, DateTimeKind::Local, offset);
 }
 
@@ -89,8 +88,7 @@ std::string ToRoundTripString(const DateTime& value) {
     const CivilTime c = value.Civil();
     std::string text = fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}.{:07}", c.year, c.month, c.day,
                                    c.hour, c.minute, c.second, c.fractionTicks);
-    if (value.kind() == DateTimeKind::Utc)
-        return text + "Z";
+    if (value.kind() == DateTimeKind::Utc) return text + "Z";
     if (value.kind() == DateTimeKind::Local) {
         const std::int32_t offset = value.offsetMinutes();
         const std::int32_t magnitude = offset < 0 ? -offset : offset;
@@ -106,10 +104,8 @@ std::optional<DateTime> ParseRoundTrip(std::string_view text) {
                              scan.Accept('-') && scan.Digits(2, 2, day) && scan.Accept('T') &&
                              scan.Digits(2, 2, hour) && scan.Accept(':') && scan.Digits(2, 2, minute) &&
                              scan.Accept(':') && scan.Digits(2, 2, second);
-    if (!dateAndTime)
-        return std::nullopt;
-    if (scan.Accept('.') && !scan.Fraction(fraction))
-        return std::nullopt;
+    if (!dateAndTime) return std::nullopt;
+    if (scan.Accept('.') && !scan.Fraction(fraction)) return std::nullopt;
 
     DateTimeKind kind = DateTimeKind::Unspecified;
     std::int32_t offset = 0;
@@ -119,21 +115,18 @@ std::optional<DateTime> ParseRoundTrip(std::string_view text) {
         kind = DateTimeKind::Unspecified;
     } else {
         const bool negative = scan.Accept('-');
-        if (!negative && !scan.Accept('+'))
-            return std::nullopt;
+        if (!negative && !scan.Accept('+')) return std::nullopt;
         std::uint64_t offsetHours = 0, offsetMinutes = 0;
         if (!scan.Digits(2, 2, offsetHours) || !scan.Accept(':') || !scan.Digits(2, 2, offsetMinutes)) {
             return std::nullopt;
         }
-        if (offsetMinutes > 59)
-            return std::nullopt;
+        if (offsetMinutes > 59) return std::nullopt;
         offset = static_cast<std::int32_t>(offsetHours * 60 + offsetMinutes) * (negative ? -1 : 1);
         if (offset < -DateTime::kMaxOffsetMinutes || offset > DateTime::kMaxOffsetMinutes)
             return std::nullopt;
         kind = DateTimeKind::Local;
     }
-    if (!scan.AtEnd())
-        return std::nullopt;
+    if (!scan.AtEnd()) return std::nullopt;
 
     const CivilTime civil{static_cast<int>(year),
                           static_cast<int>(month),

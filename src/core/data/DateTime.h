@@ -23,7 +23,7 @@ struct CivilTime {
 };
 
 class DateTime {
-  public:
+public:
     static constexpr std::int64_t kTicksPerSecond = 10'000'000;
     static constexpr std::int64_t kMaxTicks = 3'155'378'975'999'999'999;  // 9999-12-31T23:59:59.9999999
     static constexpr std::int32_t kMaxOffsetMinutes = 14 * 60;
@@ -46,7 +46,7 @@ class DateTime {
 
     bool operator==(const DateTime&) const = default;
 
-  private:
+private:
     std::int64_t ticks_ = 0;
     DateTimeKind kind_ = DateTimeKind::Unspecified;
     std::int32_t offsetMinutes_ = 0;

@@ -69,8 +69,7 @@ struct Character {
 Character CharacterAt(std::string_view text, size_t i) {
     const auto lead = static_cast<unsigned char>(text[i]);
     size_t length = 0;
-    if (lead < 0x80)
-        return {};
+    if (lead < 0x80) return {};
     if ((lead & 0xE0) == 0xC0)
         length = 2;
     else if ((lead & 0xF0) == 0xE0)
@@ -79,11 +78,9 @@ Character CharacterAt(std::string_view text, size_t i) {
         length = 4;
     else
         return {};
-    if (i + length > text.size())
-        return {};
+    if (i + length > text.size()) return {};
     for (size_t k = 1; k < length; ++k) {
-        if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80)
-            return {};
+        if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return {};
     }
     return {length, length == 4 ? size_t{2} : size_t{1}};
 }
@@ -101,11 +98,9 @@ Character CharacterAt(std::string_view text, size_t i) {
 
 std::string Encrypt(std::string_view plain) {
     const Provider& provider = CurrentProvider();
-    if (plain.size() > INT_MAX - kBlockSize)
-        throw std::length_error("EncryptString: the text is too long");
+    if (plain.size() > INT_MAX - kBlockSize) throw std::length_error("EncryptString: the text is too long");
     CipherContext context(EVP_CIPHER_CTX_new());
-    if (!context)
-        FailCipher("EncryptString: OpenSSL cannot create a cipher context");
+    if (!context) FailCipher("EncryptString: OpenSSL cannot create a cipher context");
     if (EVP_EncryptInit_ex2(context.get(), provider.cipher.get(), provider.key.data(), nullptr, nullptr) !=
         1) {
         FailCipher("EncryptString: OpenSSL cannot set up AES-256-ECB");
@@ -129,8 +124,7 @@ std::string Decrypt(std::string_view sealed) {
         FailDecode("The stored text does not decrypt: its length is not a whole number of cipher blocks.");
     }
     CipherContext context(EVP_CIPHER_CTX_new());
-    if (!context)
-        FailCipher("DecryptString: OpenSSL cannot create a cipher context");
+    if (!context) FailCipher("DecryptString: OpenSSL cannot create a cipher context");
     if (EVP_DecryptInit_ex2(context.get(), provider.cipher.get(), provider.key.data(), nullptr, nullptr) !=
         1) {
         FailCipher("DecryptString: OpenSSL cannot set up AES-256-ECB");
@@ -164,13 +158,10 @@ template <class T>
 T DecryptNumber(std::optional<std::string_view> sourceString) {
     static_assert(std::is_unsigned_v<T>);
     const std::optional<std::string> inner = Encryption::DecryptString(sourceString);
-    if (!inner)
-        return 0;
+    if (!inner) return 0;
     const std::optional<std::string> bytes = Base64Decode(*inner);
-    if (!bytes)
-        throw DecodeError("The stored value is not Base64 inside its cipher text.");
-    if (bytes->size() < sizeof(T))
-        throw DecodeError("The stored value holds too few bytes for its type.");
+    if (!bytes) throw DecodeError("The stored value is not Base64 inside its cipher text.");
+    if (bytes->size() < sizeof(T)) throw DecodeError("The stored value holds too few bytes for its type.");
     T value = 0;
     for (size_t i = 0; i < sizeof(T); ++i)
         value |= static_cast<T>(static_cast<unsigned char>((*bytes)[i])) << (8 * i);
@@ -224,8 +215,7 @@ void Encryption::SetupProvider() {
     Provider& provider = TheProvider();
     if (!provider.cipher) {
         provider.cipher.reset(EVP_CIPHER_fetch(nullptr, "AES-256-ECB", nullptr));
-        if (!provider.cipher)
-            FailCipher("SetupProvider: OpenSSL has no AES-256-ECB");
+        if (!provider.cipher) FailCipher("SetupProvider: OpenSSL has no AES-256-ECB");
     }
     provider.identifier = engine::Application::identifier();
     provider.filler = Filler();
@@ -234,17 +224,14 @@ void Encryption::SetupProvider() {
 }
 
 std::optional<std::string> Encryption::EncryptString(std::optional<std::string_view> sourceString) {
-    if (!sourceString || sourceString->empty())
-        return std::nullopt;
+    if (!sourceString || sourceString->empty()) return std::nullopt;
     return Base64Encode(Encrypt(*sourceString));
 }
 
 std::optional<std::string> Encryption::DecryptString(std::optional<std::string_view> sourceString) {
-    if (!sourceString || sourceString->empty())
-        return std::nullopt;
+    if (!sourceString || sourceString->empty()) return std::nullopt;
     const std::optional<std::string> sealed = Base64Decode(*sourceString);
-    if (!sealed)
-        throw DecodeError("The stored text is not Base64.");
+    if (!sealed) throw DecodeError("The stored text is not Base64.");
     return Decrypt(*sealed);
 }
 

@@ -14,7 +14,7 @@
 namespace vyn::core::data {
 
 class Encryption {
-  public:
+public:
     // Pads the key text to 32 characters. Fixed forever: a different filler makes every entry
     // already stored unreadable.
     static constexpr char kDefaultKeyFiller = '#';

@@ -43,16 +43,14 @@ std::optional<E> NumberAsEnum(std::string_view text) {
     std::underlying_type_t<E> number{};
     const char* end = text.data() + text.size();
     const auto [stop, error] = std::from_chars(text.data(), end, number);
-    if (error != std::errc() || stop != end)
-        return std::nullopt;
+    if (error != std::errc() || stop != end) return std::nullopt;
     return static_cast<E>(number);
 }
 
 template <class E>
 std::optional<E> NameAsEnum(std::string_view name) {
     for (const auto& entry : EnumNames<E>::entries) {
-        if (entry.name == name)
-            return entry.value;
+        if (entry.name == name) return entry.value;
     }
     return std::nullopt;
 }
@@ -81,12 +79,10 @@ std::optional<std::string> FlagNames(E value) {
             rest = static_cast<Bits<E>>(rest & ~bits);
         }
     }
-    if (rest != 0)
-        return std::nullopt;
+    if (rest != 0) return std::nullopt;
     std::string text;
     for (std::string_view name : names) {
-        if (!text.empty())
-            text += ", ";
+        if (!text.empty()) text += ", ";
         text += name;
     }
     return text;
@@ -98,13 +94,11 @@ template <class E>
 std::string EnumToText(E value) {
     static_assert(std::is_enum_v<E>, "EnumToText takes an enumeration");
     for (const auto& entry : EnumNames<E>::entries) {
-        if (entry.value == value)
-            return std::string(entry.name);
+        if (entry.value == value) return std::string(entry.name);
     }
     if constexpr (EnumNames<E>::isFlags) {
         if (detail::BitsOf(value) != 0) {
-            if (std::optional<std::string> names = detail::FlagNames(value))
-                return *names;
+            if (std::optional<std::string> names = detail::FlagNames(value)) return *names;
         }
     }
     return std::to_string(static_cast<std::underlying_type_t<E>>(value));
@@ -115,20 +109,16 @@ std::string EnumToText(E value) {
 template <class E>
 std::optional<E> EnumFromText(std::string_view text) {
     static_assert(std::is_enum_v<E>, "EnumFromText takes an enumeration");
-    if (std::optional<E> named = detail::NameAsEnum<E>(text))
-        return named;
-    if (std::optional<E> number = detail::NumberAsEnum<E>(text))
-        return number;
+    if (std::optional<E> named = detail::NameAsEnum<E>(text)) return named;
+    if (std::optional<E> number = detail::NumberAsEnum<E>(text)) return number;
     if constexpr (EnumNames<E>::isFlags) {
         detail::Bits<E> bits = 0;
         while (true) {
             const size_t comma = text.find(',');
             const std::optional<E> part = detail::NameAsEnum<E>(detail::TrimSpaces(text.substr(0, comma)));
-            if (!part)
-                return std::nullopt;
+            if (!part) return std::nullopt;
             bits = static_cast<detail::Bits<E>>(bits | detail::BitsOf(*part));
-            if (comma == std::string_view::npos)
-                break;
+            if (comma == std::string_view::npos) break;
             text.remove_prefix(comma + 1);
         }
         return static_cast<E>(static_cast<std::underlying_type_t<E>>(bits));

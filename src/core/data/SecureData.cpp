@@ -19,8 +19,7 @@ size_t FirstCharacterLength(std::string_view text) {
 template <class T, class Decrypt>
 T Get(std::string_view key, T defaultValue, Decrypt decrypt) {
     const std::optional<std::string> value = SecureData::GetEncryptedValue(key);
-    if (!value || value->empty())
-        return defaultValue;
+    if (!value || value->empty()) return defaultValue;
     return decrypt(*value);
 }
 
@@ -42,8 +41,7 @@ void SecureData::SaveKey(std::string_view key, std::string_view valuePrefix,
 
 std::optional<std::string> SecureData::GetEncryptedValue(std::string_view key) {
     const std::string stored = engine::PlayerPrefs::GetString(EncryptedKey(key), "");
-    if (stored.empty())
-        return std::nullopt;
+    if (stored.empty()) return std::nullopt;
     return stored.substr(FirstCharacterLength(stored));
 }
 
@@ -105,10 +103,8 @@ void SecureData::SetDateTime(std::string_view key, const DateTime& value) {
 
 DateTime SecureData::GetDateTime(std::string_view key, const DateTime& defaultValue) {
     const std::optional<std::string> text = GetString(key, std::nullopt);
-    if (!text || text->empty())
-        return defaultValue;
-    if (std::optional<DateTime> value = ParseRoundTrip(*text))
-        return *value;
+    if (!text || text->empty()) return defaultValue;
+    if (std::optional<DateTime> value = ParseRoundTrip(*text)) return *value;
     throw FormatError("The stored text is not a round-trip date and time.");
 }
 
@@ -118,10 +114,8 @@ void SecureData::SetTimeSpan(std::string_view key, TimeSpan value) {
 
 TimeSpan SecureData::GetTimeSpan(std::string_view key, TimeSpan defaultValue) {
     const std::optional<std::string> text = GetString(key, std::nullopt);
-    if (!text || text->empty())
-        return defaultValue;
-    if (std::optional<TimeSpan> value = ParseConstant(*text))
-        return *value;
+    if (!text || text->empty()) return defaultValue;
+    if (std::optional<TimeSpan> value = ParseConstant(*text)) return *value;
     throw FormatError("The stored text is not a time span in the constant form.");
 }
 
@@ -130,8 +124,7 @@ bool SecureData::IsEncryptedKey(std::string_view key) {
 }
 
 std::optional<std::string> SecureData::DecryptKey(std::string_view encryptedKey) {
-    if (!IsEncryptedKey(encryptedKey))
-        return std::string(encryptedKey);
+    if (!IsEncryptedKey(encryptedKey)) return std::string(encryptedKey);
     return Encryption::DecryptString(encryptedKey.substr(KeyPrefix.size()));
 }
 

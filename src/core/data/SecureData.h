@@ -22,7 +22,7 @@
 namespace vyn::core::data {
 
 class SecureData {
-  public:
+public:
     static constexpr std::string_view KeyPrefix = "VY-";
     static constexpr std::string_view BoolPrefix = "0";
     static constexpr std::string_view IntPrefix = "1";
@@ -69,10 +69,8 @@ class SecureData {
     template <class E>
     static E GetEnum(std::string_view key, E defaultValue) {
         const std::optional<std::string> text = GetString(key, std::nullopt);
-        if (!text || text->empty())
-            return defaultValue;
-        if (std::optional<E> value = EnumFromText<E>(*text))
-            return *value;
+        if (!text || text->empty()) return defaultValue;
+        if (std::optional<E> value = EnumFromText<E>(*text)) return *value;
         throw FormatError("The stored text is not a name of the enumeration.");
     }
 

@@ -7,13 +7,12 @@
 namespace vyn::core::data {
 
 class TextScanner {
-  public:
+public:
     explicit TextScanner(std::string_view text) : text_(text) {}
 
     bool AtEnd() const { return position_ == text_.size(); }
     bool Accept(char c) {
-        if (position_ >= text_.size() || text_[position_] != c)
-            return false;
+        if (position_ >= text_.size() || text_[position_] != c) return false;
         ++position_;
         return true;
     }
@@ -25,8 +24,7 @@ class TextScanner {
             number = number * 10 + static_cast<std::uint64_t>(text_[position_ + count] - '0');
             ++count;
         }
-        if (count < least)
-            return false;
+        if (count < least) return false;
         position_ += count;
         value = number;
         return true;
@@ -35,15 +33,14 @@ class TextScanner {
     bool Fraction(std::uint64_t& ticks) {
         const size_t start = position_;
         std::uint64_t digits = 0;
-        if (!Digits(1, 7, digits))
-            return false;
+        if (!Digits(1, 7, digits)) return false;
         for (size_t n = position_ - start; n < 7; ++n)
             digits *= 10;
         ticks = digits;
         return true;
     }
 
-  private:
+private:
     static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
     std::string_view text_;

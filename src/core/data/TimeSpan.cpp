@@ -24,11 +24,9 @@ std::string ToConstantString(TimeSpan span) {
     const std::uint64_t fraction = rest % TimeSpan::kTicksPerSecond;
 
     std::string text = negative ? "-" : "";
-    if (days > 0)
-        text += fmt::format("{}.", days);
+    if (days > 0) text += fmt::format("{}.", days);
     text += fmt::format("{:02}:{:02}:{:02}", hours, minutes, seconds);
-    if (fraction > 0)
-        text += fmt::format(".{:07}", fraction);
+    if (fraction > 0) text += fmt::format(".{:07}", fraction);
     return text;
 }
 
@@ -40,13 +38,11 @@ std::optional<TimeSpan> ParseConstant(std::string_view text) {
     std::uint64_t hours = 0;
     TextScanner probe = scan;
     std::uint64_t first = 0;
-    if (!probe.Digits(1, 8, first))
-        return std::nullopt;
+    if (!probe.Digits(1, 8, first)) return std::nullopt;
     if (probe.Accept('.')) {
         days = first;
         scan = probe;
-        if (!scan.Digits(2, 2, hours))
-            return std::nullopt;
+        if (!scan.Digits(2, 2, hours)) return std::nullopt;
     } else if (!scan.Digits(2, 2, hours)) {
         return std::nullopt;
     }
@@ -55,22 +51,18 @@ std::optional<TimeSpan> ParseConstant(std::string_view text) {
         !scan.Digits(2, 2, seconds)) {
         return std::nullopt;
     }
-    if (scan.Accept('.') && !scan.Fraction(fraction))
-        return std::nullopt;
-    if (!scan.AtEnd() || hours > 23 || minutes > 59 || seconds > 59)
-        return std::nullopt;
+    if (scan.Accept('.') && !scan.Fraction(fraction)) return std::nullopt;
+    if (!scan.AtEnd() || hours > 23 || minutes > 59 || seconds > 59) return std::nullopt;
 
     constexpr auto kMaxDays =
         static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max() / TimeSpan::kTicksPerDay);
-    if (days > kMaxDays)
-        return std::nullopt;
+    if (days > kMaxDays) return std::nullopt;
     const std::uint64_t magnitude = days * TimeSpan::kTicksPerDay + hours * TimeSpan::kTicksPerHour +
                                     minutes * TimeSpan::kTicksPerMinute +
                                     seconds * TimeSpan::kTicksPerSecond + fraction;
     const auto limit =
         static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) + (negative ? 1 : 0);
-    if (magnitude > limit)
-        return std::nullopt;
+    if (magnitude > limit) return std::nullopt;
     // Two's complement negation of the magnitude, defined for the smallest span too.
     const std::uint64_t bits = negative ? 0 - magnitude : magnitude;
     return TimeSpan{static_cast<std::int64_t>(bits)};

@@ -45,8 +45,12 @@ public:
     }
 
     void Dispatch(int key) { IntEventObserver().Dispatch(key); }
-    void AddListener(int key, Listener<> eventCallback) { IntEventObserver().AddListener(key, eventCallback); }
-    void RemoveListener(int key, Listener<> eventCallback) { IntEventObserver().RemoveListener(key, eventCallback); }
+    void AddListener(int key, Listener<> eventCallback) {
+        IntEventObserver().AddListener(key, eventCallback);
+    }
+    void RemoveListener(int key, Listener<> eventCallback) {
+        IntEventObserver().RemoveListener(key, eventCallback);
+    }
     void RemoveListener(int key) { IntEventObserver().RemoveListener(key); }
 
     // Trace lines of the typed registry (printed only while the framework log is on too).

@@ -34,7 +34,8 @@ protected:
     void Toggle(bool active) {
         // A copy: a toggle may lead to another SetListener on this component.
         const auto toggles = listener;
-        for (auto& toggle : toggles) toggle(active);
+        for (auto& toggle : toggles)
+            toggle(active);
     }
 
     std::vector<std::function<void(bool)>> listener;
@@ -58,9 +59,9 @@ public:
     template <class T, class... Args>
     static void AddListener(engine::Component* owner, Listener<Args...> action, bool untilDisable) {
         if (!owner) return;
-        EventListenerBase* listener = untilDisable
-                                          ? static_cast<EventListenerBase*>(GetOrAddComponent<EvenDisableListener>(owner))
-                                          : static_cast<EventListenerBase*>(GetOrAddComponent<EventDestroyListener>(owner));
+        EventListenerBase* listener =
+            untilDisable ? static_cast<EventListenerBase*>(GetOrAddComponent<EvenDisableListener>(owner))
+                         : static_cast<EventListenerBase*>(GetOrAddComponent<EventDestroyListener>(owner));
         listener->SetListener<T>(action);
     }
 

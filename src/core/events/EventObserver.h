@@ -7,8 +7,8 @@
 #include <cstddef>
 #include <cstring>
 #include <functional>
-#include <type_traits>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -30,7 +30,9 @@ struct StoredCall {
     explicit operator bool() const { return adapter != nullptr; }
 };
 
-inline std::string KeyText(int key) { return std::to_string(key); }
+inline std::string KeyText(int key) {
+    return std::to_string(key);
+}
 
 template <class Key, class Param, class KeyHash = std::hash<Key>>
 class EventObserver {
@@ -86,7 +88,8 @@ public:
         for (size_t i = 0; i < count; ++i) {
             if (!snapshot[i].call) continue;
             if (EnableDebugLog)
-                DebugLog(fmt::format("Invoke callback: key={0}, action={1})", KeyName(key), snapshot[i].id.hashCode()));
+                DebugLog(fmt::format("Invoke callback: key={0}, action={1})", KeyName(key),
+                                     snapshot[i].id.hashCode()));
             snapshot[i].call(param);
         }
     }

@@ -87,16 +87,18 @@ struct FreeTraits<R (*)(A)> {
 template <auto Method, class C>
 auto Listen(C* target) {
     using Traits = detail::MemberTraits<decltype(Method)>;
-    static_assert(std::is_base_of_v<typename Traits::Class, C>, "the method must belong to the target's class");
+    static_assert(std::is_base_of_v<typename Traits::Class, C>,
+                  "the method must belong to the target's class");
     using Owner = typename Traits::Class;
     void* erased = const_cast<void*>(static_cast<const void*>(static_cast<Owner*>(target)));
     if constexpr (std::is_void_v<typename Traits::Arg>) {
-        return Listener<>(erased, [](void* t) { (static_cast<Owner*>(t)->*Method)(); },
-                          &detail::kFunctionTag<Method>);
+        return Listener<>(
+            erased, [](void* t) { (static_cast<Owner*>(t)->*Method)(); }, &detail::kFunctionTag<Method>);
     } else {
         using Arg = typename Traits::Arg;
-        return Listener<const Arg&>(erased, [](void* t, const Arg& a) { (static_cast<Owner*>(t)->*Method)(a); },
-                                    &detail::kFunctionTag<Method>);
+        return Listener<const Arg&>(
+            erased, [](void* t, const Arg& a) { (static_cast<Owner*>(t)->*Method)(a); },
+            &detail::kFunctionTag<Method>);
     }
 }
 
@@ -104,11 +106,12 @@ template <auto Function>
 auto Listen() {
     using Traits = detail::FreeTraits<decltype(Function)>;
     if constexpr (std::is_void_v<typename Traits::Arg>) {
-        return Listener<>(nullptr, [](void*) { Function(); }, &detail::kFunctionTag<Function>);
+        return Listener<>(
+            nullptr, [](void*) { Function(); }, &detail::kFunctionTag<Function>);
     } else {
         using Arg = typename Traits::Arg;
-        return Listener<const Arg&>(nullptr, [](void*, const Arg& a) { Function(a); },
-                                    &detail::kFunctionTag<Function>);
+        return Listener<const Arg&>(
+            nullptr, [](void*, const Arg& a) { Function(a); }, &detail::kFunctionTag<Function>);
     }
 }
 

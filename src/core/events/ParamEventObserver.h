@@ -28,7 +28,9 @@ struct EventKeyHash {
     size_t operator()(const EventKey& key) const { return std::hash<const void*>()(key.tag); }
 };
 
-inline std::string KeyText(const EventKey& key) { return key.name ? *key.name : std::string(); }
+inline std::string KeyText(const EventKey& key) {
+    return key.name ? *key.name : std::string();
+}
 
 class ParamEventObserver : public EventObserver<EventKey, const IEventParam*, EventKeyHash> {
 public:
@@ -40,7 +42,8 @@ public:
             DebugLogError("Cannot AddListener for key " + KeyText(key) + " with null eventCallback");
             return;
         }
-        Call call{eventCallback.target(), reinterpret_cast<void (*)()>(eventCallback.invoke()), &DeliverRecord<T>};
+        Call call{eventCallback.target(), reinterpret_cast<void (*)()>(eventCallback.invoke()),
+                  &DeliverRecord<T>};
         AddByHashCode(key, eventCallback.id(), call);
     }
 
@@ -52,7 +55,8 @@ public:
             DebugLogError("Cannot AddListener for key " + KeyText(key) + " with null eventCallback");
             return;
         }
-        Call call{eventCallback.target(), reinterpret_cast<void (*)()>(eventCallback.invoke()), &DeliverNothing};
+        Call call{eventCallback.target(), reinterpret_cast<void (*)()>(eventCallback.invoke()),
+                  &DeliverNothing};
         AddByHashCode(key, eventCallback.id(), call);
     }
 
@@ -107,8 +111,9 @@ public:
             DebugLogError("Cannot AddListener for key " + KeyText(key) + " with null eventCallback");
             return;
         }
-        AddByHashCode(key, eventCallback.id(),
-                      Call{eventCallback.target(), reinterpret_cast<void (*)()>(eventCallback.invoke()), &Deliver});
+        AddByHashCode(
+            key, eventCallback.id(),
+            Call{eventCallback.target(), reinterpret_cast<void (*)()>(eventCallback.invoke()), &Deliver});
     }
     void RemoveListener(int key, Listener<> eventCallback) {
         if (!eventCallback) {
@@ -121,7 +126,9 @@ public:
     void Dispatch(int key) { EventObserver::Dispatch(key, nullptr); }
 
 private:
-    static void Deliver(const Call& call, const void*) { reinterpret_cast<void (*)(void*)>(call.invoke)(call.target); }
+    static void Deliver(const Call& call, const void*) {
+        reinterpret_cast<void (*)(void*)>(call.invoke)(call.target);
+    }
 };
 
 }  // namespace vyn::observer

@@ -2,7 +2,9 @@
 
 namespace vyn {
 
-bool PoolManager::IsPoolable(const engine::GameObject* obj) { return obj && obj->GetComponent<IPoolable>(); }
+bool PoolManager::IsPoolable(const engine::GameObject* obj) {
+    return obj && obj->GetComponent<IPoolable>();
+}
 
 void PoolManager::RegisterPool(const engine::TemplateRef& prefab, int initialPoolSize) {
     if (!prefab) return;
@@ -19,13 +21,13 @@ void PoolManager::RegisterPool(const engine::TemplateRef& prefab, int initialPoo
 
 engine::GameObject* PoolManager::Spawn(const engine::TemplateRef& prefab, engine::Transform* parent) {
     return Spawn(prefab, parent, prefab ? prefab->position : engine::Vector3{},
-                 prefab ? prefab->localScale : engine::Vector3::one(), prefab ? prefab->eulerAngles : engine::Vector3{},
-                 true);
+                 prefab ? prefab->localScale : engine::Vector3::one(),
+                 prefab ? prefab->eulerAngles : engine::Vector3{}, true);
 }
 
 engine::GameObject* PoolManager::Spawn(const engine::TemplateRef& prefab, engine::Transform* parent,
-                                       engine::Vector3 position, engine::Vector3 scale, engine::Vector3 rotation,
-                                       bool createPoolIfNeed) {
+                                       engine::Vector3 position, engine::Vector3 scale,
+                                       engine::Vector3 rotation, bool createPoolIfNeed) {
     if (!prefab) {
         Logs::LogError("[PoolManager] Cannot spawn a null prefab!");
         return nullptr;
@@ -81,15 +83,19 @@ void PoolManager::RecycleAll(const engine::TemplateRef& prefab) {
     std::vector<engine::Ref<engine::GameObject>> out;
     for (auto& [instance, spawned] : spawnedObjects)
         if (spawned.prefab == prefab) out.push_back(spawned.instance);
-    for (auto& instance : out) Recycle(instance.get());
+    for (auto& instance : out)
+        Recycle(instance.get());
     // Entries of instances destroyed elsewhere are dropped.
-    std::erase_if(spawnedObjects, [&](const auto& entry) { return entry.second.prefab == prefab && !entry.second.instance; });
+    std::erase_if(spawnedObjects,
+                  [&](const auto& entry) { return entry.second.prefab == prefab && !entry.second.instance; });
 }
 
 void PoolManager::RecycleAll() {
     std::vector<engine::Ref<engine::GameObject>> out;
-    for (auto& [instance, spawned] : spawnedObjects) out.push_back(spawned.instance);
-    for (auto& instance : out) Recycle(instance.get());
+    for (auto& [instance, spawned] : spawnedObjects)
+        out.push_back(spawned.instance);
+    for (auto& instance : out)
+        Recycle(instance.get());
     std::erase_if(spawnedObjects, [](const auto& entry) { return !entry.second.instance; });
 }
 
@@ -137,7 +143,8 @@ void PoolManager::DestroyPooled(const engine::TemplateRef& prefab) {
 void PoolManager::DestroyAll() {
     try {
         RecycleAll();
-        for (auto& [key, pool] : pooledObjects) DestroyPooled(pool.prefab);
+        for (auto& [key, pool] : pooledObjects)
+            DestroyPooled(pool.prefab);
     } catch (...) {
         // Tearing down is best effort: a failing hook must not stop the rest of the shutdown.
     }
@@ -147,7 +154,8 @@ int PoolManager::PooledCount(const engine::TemplateRef& prefab) const {
     auto found = pooledObjects.find(prefab.get());
     if (found == pooledObjects.end()) return 0;
     int count = 0;
-    for (auto& item : found->second.items) count += item ? 1 : 0;
+    for (auto& item : found->second.items)
+        count += item ? 1 : 0;
     return count;
 }
 

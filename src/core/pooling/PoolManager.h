@@ -17,8 +17,9 @@ class PoolManager : public SingletonBehaviourDontDestroy<PoolManager> {
 public:
     void RegisterPool(const engine::TemplateRef& prefab, int initialPoolSize);
 
-    engine::GameObject* Spawn(const engine::TemplateRef& prefab, engine::Transform* parent, engine::Vector3 position,
-                              engine::Vector3 scale, engine::Vector3 rotation, bool createPoolIfNeed);
+    engine::GameObject* Spawn(const engine::TemplateRef& prefab, engine::Transform* parent,
+                              engine::Vector3 position, engine::Vector3 scale, engine::Vector3 rotation,
+                              bool createPoolIfNeed);
     // At the template's own position, local scale and rotation; creates tracking as if asked to.
     engine::GameObject* Spawn(const engine::TemplateRef& prefab, engine::Transform* parent);
     template <class T>

@@ -18,7 +18,8 @@ void PoolRegister::RegisterPools() {
 }
 
 void PoolRegister::UnRegisterPools(bool destroyOnFinished) {
-    for (const ObjectPool& pool : pools) PoolExtensions::UnRegisterPool(pool.prefab);
+    for (const ObjectPool& pool : pools)
+        PoolExtensions::UnRegisterPool(pool.prefab);
     if (destroyOnFinished) engine::Destroy(&gameObject());
 }
 

@@ -16,7 +16,7 @@ namespace secure_store_test {
 inline constexpr const char* kIdentifier = "com.vyn.tonkle";
 
 class SecureStoreTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override { UseIdentifier(kIdentifier); }
     void TearDown() override { engine::PlayerPrefs::Close(); }
 

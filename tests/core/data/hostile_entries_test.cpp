@@ -33,7 +33,7 @@ namespace {
 // Makes entries from raw bytes up to well-formed cipher texts of malformed plain texts, so that
 // every layer of decoding meets garbage.
 class HostileEntries {
-  public:
+public:
     explicit HostileEntries(std::uint32_t seed) : random_(seed) {}
 
     std::string Next() {
@@ -54,7 +54,7 @@ class HostileEntries {
         }
     }
 
-  private:
+private:
     size_t Pick(size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(random_); }
 
     std::string Bytes(size_t n) {

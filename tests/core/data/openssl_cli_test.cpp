@@ -26,7 +26,7 @@ std::string Hex(std::string_view bytes) {
 }
 
 class OpensslTool : public secure_store_test::SecureStoreTest {
-  protected:
+protected:
     void SetUp() override {
         SecureStoreTest::SetUp();
         if (std::system("openssl version > /dev/null 2>&1") != 0)
@@ -40,8 +40,7 @@ class OpensslTool : public secure_store_test::SecureStoreTest {
         const std::string command = "openssl enc -aes-256-ecb -K " + Hex(Encryption::KeyText(identifier)) +
                                     " -base64 -A -in '" + input.string() + "'";
         std::unique_ptr<FILE, decltype(&pclose)> pipe(popen(command.c_str(), "r"), &pclose);
-        if (!pipe)
-            return "<no openssl>";
+        if (!pipe) return "<no openssl>";
         std::string out;
         char buffer[512];
         while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe.get()))

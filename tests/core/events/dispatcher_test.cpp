@@ -29,13 +29,16 @@ struct Listener {
     void OnStart(OnGameStart e) {
         heard.push_back(e.modeIdx);
         e.modeIdx = -100;  // a changed copy must not reach the other listeners
-        if (removeOnHear) vyn::EventDispatcher::Instance()->RemoveListener(vyn::Listen<&Listener::OnStart>(removeOnHear));
+        if (removeOnHear)
+            vyn::EventDispatcher::Instance()->RemoveListener(vyn::Listen<&Listener::OnStart>(removeOnHear));
         if (throwOnHear) throw std::runtime_error("listener failed");
     }
     void OnAny() { ++plain; }
 };
 
-vyn::EventDispatcher& Bus() { return *vyn::EventDispatcher::Instance(); }
+vyn::EventDispatcher& Bus() {
+    return *vyn::EventDispatcher::Instance();
+}
 
 using Dispatcher = World;
 
@@ -108,8 +111,10 @@ TEST_F(Dispatcher, RemovingAKeyLeavesOtherEventTypesAndIntegerKeysAlone) {
 TEST_F(Dispatcher, AbsentCallbacksAreRefusedWithTheirErrorLines) {
     Bus().AddListener<OnGameStart>(vyn::Listener<const OnGameStart&>());
     Bus().RemoveListener<OnGameStart>(vyn::Listener<>());
-    EXPECT_EQ(log_.Count("[EventDispatcher] Cannot AddListener for key OnGameStart with null eventCallback"), 1);
-    EXPECT_EQ(log_.Count("[EventDispatcher] Cannot RemoveListener for key OnGameStart with null eventCallback"), 1);
+    EXPECT_EQ(log_.Count("[EventDispatcher] Cannot AddListener for key OnGameStart with null eventCallback"),
+              1);
+    EXPECT_EQ(
+        log_.Count("[EventDispatcher] Cannot RemoveListener for key OnGameStart with null eventCallback"), 1);
 }
 
 TEST_F(Dispatcher, TraceLinesNeedBothSwitches) {
@@ -132,7 +137,8 @@ public:
 
 protected:
     void OnEnable() override {
-        vyn::EventDispatcherExtension::AddListener<OnCashChanged>(this, vyn::Listen<&Display::OnCash>(this), true);
+        vyn::EventDispatcherExtension::AddListener<OnCashChanged>(this, vyn::Listen<&Display::OnCash>(this),
+                                                                  true);
     }
 };
 
@@ -155,7 +161,8 @@ TEST_F(Dispatcher, AnOwnerBoundUntilDestroyedHearsWhileInactive) {
     Listener subscriber;
     auto* object = engine::GameObject::Create("owner");
     auto* owner = object->AddComponent<engine::Component>();
-    vyn::EventDispatcherExtension::AddListener<OnCashChanged>(owner, vyn::Listen<&Listener::OnAny>(&subscriber), false);
+    vyn::EventDispatcherExtension::AddListener<OnCashChanged>(
+        owner, vyn::Listen<&Listener::OnAny>(&subscriber), false);
     object->SetActive(false);
     Bus().Dispatch(OnCashChanged{});
     EXPECT_EQ(subscriber.plain, 1);

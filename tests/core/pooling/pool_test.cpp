@@ -18,8 +18,8 @@ public:
 class Pools : public World {
 protected:
     engine::TemplateRef plain = std::make_shared<engine::Template>("Plain", nullptr);
-    engine::TemplateRef bullet =
-        std::make_shared<engine::Template>("Bullet", [](engine::GameObject& root) { root.AddComponent<Bullet>(); });
+    engine::TemplateRef bullet = std::make_shared<engine::Template>(
+        "Bullet", [](engine::GameObject& root) { root.AddComponent<Bullet>(); });
     vyn::PoolManager& pools() { return *vyn::PoolManager::Instance(); }
 };
 

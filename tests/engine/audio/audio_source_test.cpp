@@ -17,7 +17,7 @@ namespace {
 
 // A headless engine whose frames also render their audio, as the host does.
 class AudioSourceTest : public World {
-  protected:
+protected:
     AudioSourceTest() {
         auto device = std::make_unique<OfflineAudioBackend>();
         backend_ = device.get();

@@ -43,7 +43,7 @@ inline std::shared_ptr<const AudioClip> PositionClip(std::int64_t frames) {
 
 // An AudioSystem on an offline device; everything rendered stays in `out` (interleaved stereo).
 class OfflineMix {
-  public:
+public:
     static constexpr std::int64_t kFrameSamples = 800;  // one 1/60 s frame at 48 kHz
 
     explicit OfflineMix(const engine::AudioSystemConfig& config = {}) {
@@ -81,7 +81,7 @@ class OfflineMix {
 
     std::vector<float> out;
 
-  private:
+private:
     engine::OfflineAudioBackend* backend_ = nullptr;
     std::unique_ptr<engine::AudioSystem> audio_;
 };

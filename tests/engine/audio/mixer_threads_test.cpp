@@ -21,7 +21,7 @@ namespace {
 
 // Renders as fast as it can on its own thread.
 class ThreadDevice : public AudioDevice {
-  public:
+public:
     ~ThreadDevice() override { Stop(); }
     bool Open(int sampleRate) override {
         rate_ = sampleRate;
@@ -45,7 +45,7 @@ class ThreadDevice : public AudioDevice {
     int sampleRate() const override { return rate_; }
     int blockFrames() const override { return 256; }
 
-  private:
+private:
     int rate_ = 0;
     std::atomic<bool> running_{false};
     std::thread thread_;
@@ -104,7 +104,7 @@ TEST(MixerThreads, CommandsAndReportsCrossThreadsWhileItRenders) {
 
 // Sets an environment variable for one test.
 class ScopedEnv {
-  public:
+public:
     ScopedEnv(const char* name, const char* value) : name_(name) {
         if (const char* old = std::getenv(name)) old_ = old;
         setenv(name, value, 1);
@@ -117,7 +117,7 @@ class ScopedEnv {
         }
     }
 
-  private:
+private:
     const char* name_;
     std::string old_;
 };

@@ -32,10 +32,12 @@ TEST(EngineLog, EntriesFromAnyThreadReachTheListeners) {
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t)
         threads.emplace_back([] {
-            for (int i = 0; i < 100; ++i) engine::Log::Warning("from a worker");
+            for (int i = 0; i < 100; ++i)
+                engine::Log::Warning("from a worker");
         });
     engine::Log::Error("from main");
-    for (auto& thread : threads) thread.join();
+    for (auto& thread : threads)
+        thread.join();
     engine::Log::SetConsoleEnabled(true);
     EXPECT_EQ(capture.Count("from a worker"), 400);
     EXPECT_EQ(capture.CountOfType(engine::LogType::Warning), 400);

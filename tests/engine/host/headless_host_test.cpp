@@ -21,7 +21,8 @@ public:
 
 protected:
     void Update() override {
-        for (int i = 0; i < engine::Input::touchCount(); ++i) phases.push_back(engine::Input::GetTouch(i).phase);
+        for (int i = 0; i < engine::Input::touchCount(); ++i)
+            phases.push_back(engine::Input::GetTouch(i).phase);
         if (engine::Input::GetKeyDown(engine::KeyCode::Escape)) ++backKeys;
     }
 };

@@ -45,7 +45,8 @@ public:
 
 protected:
     void Update() override {
-        for (int i = 0; i < engine::Input::touchCount(); ++i) seen.push_back(engine::Input::GetTouch(i));
+        for (int i = 0; i < engine::Input::touchCount(); ++i)
+            seen.push_back(engine::Input::GetTouch(i));
     }
 };
 
@@ -70,8 +71,9 @@ TEST_F(ScriptRunner, PlaysTouchesOnNamedObjectsAndReportsWhatItCouldNotDo) {
     EXPECT_EQ(finger->seen.back().phase, engine::TouchPhase::Ended);
     EXPECT_EQ(finger->seen.back().position, (engine::Vector2{200, 300}));
     EXPECT_GE(engine::Time::realtimeAsDouble(), 1.1);
-    EXPECT_EQ(runner.errors(), (std::vector<std::string>{"line 3: no active object named 'Missing'",
-                                                         "line 4: the screenshot x.png could not be written"}));
+    EXPECT_EQ(runner.errors(),
+              (std::vector<std::string>{"line 3: no active object named 'Missing'",
+                                        "line 4: the screenshot x.png could not be written"}));
 }
 
 }  // namespace

@@ -16,7 +16,8 @@ namespace {
 // Records every hook it receives into a shared journal.
 class Recorder : public engine::Component {
 public:
-    explicit Recorder(std::vector<std::string>* journal, std::string tag = "") : journal_(journal), tag_(std::move(tag)) {}
+    explicit Recorder(std::vector<std::string>* journal, std::string tag = "")
+        : journal_(journal), tag_(std::move(tag)) {}
 
 protected:
     void Awake() override { Note("Awake"); }
@@ -67,7 +68,8 @@ TEST_F(Lifecycle, HooksRunInOrderAndStopWhileInactive) {
     journal.clear();
     object->SetActive(true);
     Step();
-    EXPECT_EQ(journal, (std::vector<std::string>{"OnEnable", "Update", "LateUpdate"})) << "Start runs only once";
+    EXPECT_EQ(journal, (std::vector<std::string>{"OnEnable", "Update", "LateUpdate"}))
+        << "Start runs only once";
 }
 
 TEST_F(Lifecycle, AwakeWaitsForTheObjectToBecomeActive) {
@@ -113,7 +115,8 @@ TEST_F(Lifecycle, DestroyTakesEffectAtTheEndOfTheFrameAndClearsHandles) {
     EXPECT_FALSE(parent->IsAlive()) << "but the object no longer counts as alive";
     EXPECT_TRUE(journal.empty()) << "hooks run at the end of the frame";
     Step();
-    EXPECT_EQ(journal, (std::vector<std::string>{"child.Update", "child.LateUpdate", "child.OnDisable", "child.OnDestroy"}));
+    EXPECT_EQ(journal, (std::vector<std::string>{"child.Update", "child.LateUpdate", "child.OnDisable",
+                                                 "child.OnDestroy"}));
     EXPECT_FALSE(parentRef);
     EXPECT_FALSE(childRef);
     EXPECT_EQ(engine::SceneManager::Current().activeScene().objectCount(), 0u);

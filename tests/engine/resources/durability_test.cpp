@@ -24,11 +24,10 @@ using engine::PreferenceStore;
 
 // The writer running as a child process, with its standard output on a pipe.
 class Writer {
-  public:
+public:
     explicit Writer(const std::filesystem::path& store) {
         int fds[2];
-        if (::pipe(fds) != 0)
-            return;
+        if (::pipe(fds) != 0) return;
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
@@ -37,16 +36,14 @@ class Writer {
         std::string program = PREFS_CRASH_WRITER;
         std::string path = store.string();
         char* argv[] = {program.data(), path.data(), nullptr};
-        if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, environ) != 0)
-            pid_ = -1;
+        if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, environ) != 0) pid_ = -1;
         posix_spawn_file_actions_destroy(&actions);
         ::close(fds[1]);
         out_ = fds[0];
     }
     ~Writer() {
         Kill();
-        if (out_ >= 0)
-            ::close(out_);
+        if (out_ >= 0) ::close(out_);
     }
     Writer(const Writer&) = delete;  // deleted on purpose: one owner reaps the child
     Writer& operator=(const Writer&) = delete;
@@ -56,8 +53,7 @@ class Writer {
     // Reads until the writer has printed the text; false when it died first.
     bool WaitFor(std::string_view text) {
         while (output_.find(text) == std::string::npos) {
-            if (!ReadSome())
-                return false;
+            if (!ReadSome()) return false;
         }
         return true;
     }
@@ -65,8 +61,7 @@ class Writer {
     // Kills the writer and returns the last frame it reported saved (0 for none), with whether
     // it was still running, as a writer that stopped by itself has failed.
     std::pair<int, bool> Kill() {
-        if (pid_ <= 0)
-            return {0, false};
+        if (pid_ <= 0) return {0, false};
         ::kill(pid_, SIGKILL);
         int status = 0;
         ::waitpid(pid_, &status, 0);
@@ -77,23 +72,20 @@ class Writer {
         return {LastSaved(), wasKilled};
     }
 
-  private:
+private:
     bool ReadSome() {
         char buffer[4096];
         const ssize_t n = ::read(out_, buffer, sizeof buffer);
-        if (n <= 0)
-            return false;
+        if (n <= 0) return false;
         output_.append(buffer, static_cast<size_t>(n));
         return true;
     }
 
     int LastSaved() const {
         const size_t end = output_.rfind('\n');
-        if (end == std::string::npos)
-            return 0;
+        if (end == std::string::npos) return 0;
         const size_t start = output_.rfind("saved ", end);
-        if (start == std::string::npos)
-            return 0;
+        if (start == std::string::npos) return 0;
         return std::stoi(output_.substr(start + 6, end - start - 6));
     }
 
@@ -155,8 +147,7 @@ TEST(PreferenceStoreDurability, SurvivesTheWriterBeingKilledAtAnyMoment) {
         EXPECT_GE(counter, previous) << "the store went back in time";
         ExpectWholeFrame(store, counter);
         previous = counter;
-        if (HasFailure())
-            break;
+        if (HasFailure()) break;
     }
     EXPECT_FALSE(std::filesystem::exists(file.string() + ".corrupt-1"));
 }

@@ -11,7 +11,7 @@ using engine::PlayerPrefs;
 using engine::PreferenceStore;
 
 class PlayerPrefsTest : public testing_support::World {
-  protected:
+protected:
     ~PlayerPrefsTest() override { PlayerPrefs::Close(); }
 
     std::filesystem::path File() const { return data_.path() / PlayerPrefs::kFileName; }

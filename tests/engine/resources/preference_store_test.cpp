@@ -32,13 +32,12 @@ void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
 
 unsigned ModeOf(const std::filesystem::path& path) {
     struct stat info {};
-    if (::stat(path.c_str(), &info) != 0)
-        return 0;
+    if (::stat(path.c_str(), &info) != 0) return 0;
     return info.st_mode & 0777;
 }
 
 class PreferenceStoreTest : public ::testing::Test {
-  protected:
+protected:
     std::filesystem::path File() const { return dir_.path() / "prefs.sqlite"; }
     std::unique_ptr<PreferenceStore> Open() const { return std::make_unique<PreferenceStore>(File()); }
 

@@ -20,7 +20,9 @@ protected:
         engine::SceneManager& scenes = engine::SceneManager::Current();
         scenes.Register(0, "Loading", [] { engine::GameObject::Create("loading")->AddComponent<Marker>(); });
         scenes.Register(1, "Home", [] { engine::GameObject::Create("home")->AddComponent<Marker>(); });
-        scenes.sceneUnloaded().Subscribe([this](const engine::Scene& s) { unloaded.push_back(s.name()); }).Release();
+        scenes.sceneUnloaded()
+            .Subscribe([this](const engine::Scene& s) { unloaded.push_back(s.name()); })
+            .Release();
     }
     std::vector<std::string> unloaded;
 };

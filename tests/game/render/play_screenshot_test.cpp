@@ -19,7 +19,7 @@ namespace {
 using vyn::tonkle::GameCtrl;
 
 class PlayScreenshot : public testing_support::World {
-  protected:
+protected:
     PlayScreenshot() : World(true) {
         vyn::VynConfig::SetLogEnable(true);
         vyn::tonkle::RegisterGame();

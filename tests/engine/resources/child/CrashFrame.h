@@ -34,8 +34,7 @@ inline std::string OddOf(int counter) {
 }
 
 inline void Write(engine::PreferenceStore& store, int counter) {
-    if (counter % kClearEvery == 0)
-        store.DeleteAll();
+    if (counter % kClearEvery == 0) store.DeleteAll();
     store.SetInt("counter", counter);
     for (int j = 0; j < kFloats; ++j)
         store.SetFloat("f" + std::to_string(j), FloatOf(counter, j));

@@ -15,10 +15,8 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     for (int counter = store.GetInt("counter", 0) + 1;; ++counter) {
         crash_frame::Write(store, counter);
-        if (counter % crash_frame::kUncommittedEvery == 0)
-            continue;
-        if (!store.CommitPending())
-            return 1;
+        if (counter % crash_frame::kUncommittedEvery == 0) continue;
+        if (!store.CommitPending()) return 1;
         std::printf("saved %d\n", counter);
         std::fflush(stdout);
     }
