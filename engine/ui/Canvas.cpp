@@ -1,12 +1,11 @@
 #include "engine/ui/Canvas.h"
 
-#include "engine/object/LiveSet.h"
-
 #include <algorithm>
 
 #include "engine/core/Application.h"
 #include "engine/object/Find.h"
 #include "engine/object/GameObject.h"
+#include "engine/object/LiveSet.h"
 #include "engine/ui/GridLayoutGroup.h"
 
 namespace engine {

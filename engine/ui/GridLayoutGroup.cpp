@@ -1,11 +1,10 @@
 #include "engine/ui/GridLayoutGroup.h"
 
-#include "engine/object/LiveSet.h"
-
 #include <algorithm>
 #include <cmath>
 
 #include "engine/object/GameObject.h"
+#include "engine/object/LiveSet.h"
 
 namespace engine {
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/object/LiveSet.h"
 #include "engine/object/Transform.h"
 
 namespace engine {
@@ -30,6 +31,13 @@ Bounds SpriteRenderer::bounds() const {
 bool BoxCollider::ContainsWorldPoint(Vector2 world) const {
     const Vector3 local = transform().InverseTransformPoint({world.x, world.y, 0});
     return std::abs(local.x - center.x) <= size.x / 2 && std::abs(local.y - center.y) <= size.y / 2;
+}
+
+void SpriteRenderer::OnEnable() {
+    LiveSet<SpriteRenderer>::Add(this);
+}
+void SpriteRenderer::OnDisable() {
+    LiveSet<SpriteRenderer>::Remove(this);
 }
 
 }  // namespace engine

@@ -51,6 +51,11 @@ public:
     Vector2 size{1, 1};
 
     Bounds bounds() const override;
+
+protected:
+    // Kept in a live list: the renderer draws every live one each frame.
+    void OnEnable() override;
+    void OnDisable() override;
 };
 
 class BoxCollider : public Component {

@@ -7,6 +7,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/object/Find.h"
+#include "engine/object/LiveSet.h"
 #include "engine/ui/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/DrawOrder.h"
@@ -108,9 +109,7 @@ void UiRenderer::Draw() {
 }
 
 void UiRenderer::DrawSprites(const Camera& camera) {
-    std::vector<SpriteRenderer*> sprites;
-    for (SpriteRenderer* sprite : FindObjectsOfType<SpriteRenderer>())
-        if (sprite->enabled()) sprites.push_back(sprite);
+    std::vector<SpriteRenderer*> sprites = LiveSet<SpriteRenderer>::Snapshot();
     std::stable_sort(sprites.begin(), sprites.end(), [](const SpriteRenderer* a, const SpriteRenderer* b) {
         return a->sortingOrder() < b->sortingOrder();
     });
