@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "BenchResults.h"
 #include "core/Excutor.h"
 #include "core/events/EventDispatcher.h"
 #include "engine/core/Log.h"
@@ -36,8 +37,6 @@ void operator delete(void* p, std::size_t) noexcept {
 }
 
 namespace {
-
-std::map<std::string, double> results;  // benchmark name -> ns per iteration
 
 engine::HeadlessConfig QuietConfig() {
     engine::HeadlessConfig config;
@@ -181,32 +180,17 @@ void BM_Schedule4Producers(benchmark::State& state) {
 }
 BENCHMARK(BM_Schedule4Producers)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
-class Collector : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        // With repetitions the median counts; a single run counts as it is.
-        for (const Run& run : runs) {
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if (run.run_type == Run::RT_Aggregate && !median) continue;
-            const std::string name = run.run_name.str();
-            results[name] = run.GetAdjustedRealTime();
-            if (run.counters.count("items_per_second"))
-                results[name + "/items_per_second"] = run.counters.at("items_per_second");
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     engine::Log::SetConsoleEnabled(false);
     benchmark::Initialize(&argc, argv);
-    Collector reporter;
+    bench_support::ResultCollector reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto ratio = [](const std::string& a, const std::string& b) {
-        if (!results.count(a) || !results.count(b) || results[b] == 0) return -1.0;
-        return results[a] / results[b];
+    auto ratio = [&](const std::string& a, const std::string& b) {
+        auto& t = reporter.realTime;
+        if (!t.count(a) || !t.count(b) || t[b] == 0) return -1.0;
+        return t[a] / t[b];
     };
     std::printf("\nratio dispatch(8) / direct(8):         %.2fx (goal <= 3x)\n",
                 ratio("BM_Dispatch8Listeners/8", "BM_Direct8Calls"));
@@ -214,9 +198,8 @@ int main(int argc, char** argv) {
                 ratio("BM_FrameWith1000Updates", "BM_Plain1000VirtualCalls"));
     std::printf("ratio frame(1000) / scattered loop(1000): %.2fx\n",
                 ratio("BM_FrameWith1000Updates", "BM_Scattered1000VirtualCalls"));
-    for (auto& [name, value] : results)
-        if (name.find("items_per_second") != std::string::npos)
-            std::printf("schedule, 4 producers: %.2f million enqueues/s (goal >= 2)\n", value / 1e6);
+    for (auto& [name, value] : reporter.itemsPerSecond)
+        std::printf("schedule, 4 producers: %.2f million enqueues/s (goal >= 2)\n", value / 1e6);
     benchmark::Shutdown();
     return 0;
 }

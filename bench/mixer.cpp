@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchResults.h"
 #include "engine/audio/Mixer.h"
 #include "engine/core/Log.h"
 
@@ -23,8 +24,6 @@ constexpr int kVoices = 32;
 constexpr int kBlock = 512;
 constexpr int kRate = 48000;
 constexpr int kClipFrames = 2 * kRate;
-
-std::map<std::string, double> results;  // benchmark name -> frames rendered per second
 
 std::vector<std::shared_ptr<const engine::AudioClip>> MakeClips() {
     std::vector<std::shared_ptr<const engine::AudioClip>> clips;
@@ -128,28 +127,16 @@ void BM_Accumulate32Buffers(benchmark::State& state) {
 }
 BENCHMARK(BM_Accumulate32Buffers);
 
-class Collector : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if (run.run_type == Run::RT_Aggregate && !median) continue;
-            if (run.counters.count("items_per_second"))
-                results[run.run_name.str()] = run.counters.at("items_per_second");
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     engine::Log::SetConsoleEnabled(false);
     benchmark::Initialize(&argc, argv);
-    Collector reporter;
+    bench_support::ResultCollector reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto realtime = [](const std::string& name) {
-        return results.count(name) ? results[name] / kRate : -1.0;
+    auto realtime = [&](const std::string& name) {
+        auto& items = reporter.itemsPerSecond;
+        return items.count(name) ? items[name] / kRate : -1.0;
     };
     const double baseline = realtime("BM_Accumulate32Buffers");
     for (const char* name : {"BM_Mix32Voices", "BM_Mix32VoicesRamping", "BM_Accumulate32Buffers"}) {
