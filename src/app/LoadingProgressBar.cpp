@@ -4,6 +4,7 @@
 
 #include "engine/object/GameObject.h"
 #include "engine/tween/Tween.h"
+#include "ui/UiTween.h"
 
 namespace vyn {
 
@@ -11,11 +12,7 @@ namespace {
 void FadeGraphic(engine::Graphic* graphic, float to, float duration) {
     if (!graphic) return;
     engine::Tweens::Kill(graphic);
-    engine::Ref<engine::Graphic> ref(graphic);
-    engine::Tweens::Float([ref] { return ref->alpha(); }, [ref](float a) { ref->SetAlpha(a); }, to, duration)
-        .SetTarget(graphic)
-        .SetLink(*graphic)
-        .SetEase(engine::Ease::Linear);
+    FadeTo(*graphic, to, duration).SetEase(engine::Ease::Linear);
 }
 }  // namespace
 

@@ -2,18 +2,14 @@
 
 #include "engine/object/GameObject.h"
 #include "engine/tween/Tween.h"
+#include "ui/UiTween.h"
 
 namespace vyn {
 
 namespace {
 engine::Tween FadeLabel(engine::Text& label, float to, float duration) {
     engine::Tweens::Kill(&label);
-    engine::Ref<engine::Text> ref(&label);
-    return engine::Tweens::Float([ref] { return ref->alpha(); }, [ref](float a) { ref->SetAlpha(a); }, to,
-                                 duration)
-        .SetTarget(&label)
-        .SetLink(label)
-        .SetEase(engine::Ease::Linear);
+    return FadeTo(label, to, duration).SetEase(engine::Ease::Linear);
 }
 }  // namespace
 
