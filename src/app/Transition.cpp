@@ -14,6 +14,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "ui/UiTween.h"
 
 namespace vyn {
 
@@ -26,13 +27,7 @@ void StopTweens(const void* target) {
 }
 
 engine::Tween FadeImage(engine::Image& image, float to, float duration) {
-    engine::Ref<engine::Image> ref(&image);
-    return engine::Tweens::Float([ref] { return ref->alpha(); }, [ref](float a) { ref->SetAlpha(a); }, to,
-                                 duration)
-        .SetTarget(&image)
-        .SetLink(image)
-        .SetUpdate(true)
-        .SetEase(engine::Ease::Linear);
+    return FadeTo(image, to, duration).SetUpdate(true).SetEase(engine::Ease::Linear);
 }
 
 void Run(const std::vector<Transition::Callback>& steps) {
@@ -55,7 +50,9 @@ Transition* Transition::Instance() {
 
 void Transition::Awake() {
     if (instance && instance.get() != this) {
-        engine::DestroyImmediate(&gameObject());
+        // Destroy, not DestroyImmediate: the engine is still inside this component's Awake. The
+        // duplicate no longer counts as alive at once and is gone at the end of the frame.
+        engine::Destroy(&gameObject());
         return;
     }
     instance = this;

@@ -127,6 +127,15 @@ TEST_F(Cover, ProgressIsClampedAndTheCaptionCycles) {
     EXPECT_EQ(shown, (std::vector<std::string>{"Loading", "Loading.", "Loading..", "Loading...", "Loading"}));
 }
 
+TEST_F(Cover, ASecondCoverRemovesItselfAndTheFirstStays) {
+    vyn::Transition* first = &cover();
+    engine::GameObject* second = engine::Instantiate(*vyn::Transition::DefaultTemplate());
+    engine::Ref<engine::GameObject> secondRef(second);
+    Step();
+    EXPECT_FALSE(secondRef);
+    EXPECT_EQ(vyn::Transition::Instance(), first);
+}
+
 TEST(CoverTemplate, AMissingTemplateIsReported) {
     testing_support::TempDir data;
     engine::LogCapture log;
