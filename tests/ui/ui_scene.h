@@ -3,6 +3,7 @@
 // canvas, and helpers to build elements and tap them.
 #include <string>
 
+#include "UiBuilders.h"
 #include "World.h"
 #include "core/VynConfig.h"
 #include "engine/object/GameObject.h"
@@ -14,24 +15,9 @@
 
 namespace ui_scene {
 
-inline engine::RectTransform& Rect(engine::GameObject* object) {
-    return static_cast<engine::RectTransform&>(object->transform());
-}
-
-inline engine::GameObject* Element(const std::string& name, engine::Transform* parent,
-                                   engine::Vector2 position, engine::Vector2 size) {
-    engine::GameObject* object = engine::GameObject::Create<engine::RectTransform>(name, parent);
-    Rect(object).SetSizeDelta(size);
-    Rect(object).SetAnchoredPosition(position);
-    return object;
-}
-
-inline engine::Image* Picture(const std::string& name, engine::Transform* parent, engine::Vector2 position,
-                              engine::Vector2 size, engine::Color color) {
-    engine::Image* image = Element(name, parent, position, size)->AddComponent<engine::Image>();
-    image->SetColor(color);
-    return image;
-}
+using ui_support::Element;
+using ui_support::Picture;
+using ui_support::Rect;
 
 class UiWorld : public testing_support::World {
 protected:

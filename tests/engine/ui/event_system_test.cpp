@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
+#include "UiBuilders.h"
 #include "World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/DrawOrder.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/InputField.h"
-#include "ui_test_support.h"
 
 using testing_support::World;
 using namespace ui_support;
@@ -54,7 +54,7 @@ protected:
 constexpr engine::Vector2 kCentre{540, 960};
 
 TEST_F(Pointer, PressAndReleaseOnAButtonClickItOnce) {
-    engine::Image* image = MakeImage("Ok", &canvas->transform(), {0, 0}, {200, 100});
+    engine::Image* image = Picture("Ok", &canvas->transform(), {0, 0}, {200, 100});
     auto* button = image->gameObject().AddComponent<engine::Button>();
     int clicks = 0;
     button->onClick().Subscribe([&] { ++clicks; }).Release();
@@ -66,8 +66,8 @@ TEST_F(Pointer, PressAndReleaseOnAButtonClickItOnce) {
 }
 
 TEST_F(Pointer, PressedOnOneElementAndReleasedOnAnotherClicksNeither) {
-    engine::Image* left = MakeImage("Left", &canvas->transform(), {-200, 0}, {200, 100});
-    engine::Image* right = MakeImage("Right", &canvas->transform(), {200, 0}, {200, 100});
+    engine::Image* left = Picture("Left", &canvas->transform(), {-200, 0}, {200, 100});
+    engine::Image* right = Picture("Right", &canvas->transform(), {200, 0}, {200, 100});
     Record(&left->gameObject());
     Record(&right->gameObject());
 
@@ -92,9 +92,9 @@ TEST_F(Pointer, TheTopmostElementTakesThePressAndBlocksWhatLiesBelow) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         journal_.clear();
-        engine::GameObject* root = MakeElement("Root", &canvas->transform(), {0, 0}, {1080, 1920});
-        engine::Image* lower = MakeImage("Lower", &root->transform(), {0, 0}, {300, 300});
-        engine::Image* upper = MakeImage("Upper", &root->transform(), {0, 0}, {300, 300});
+        engine::GameObject* root = Element("Root", &canvas->transform(), {0, 0}, {1080, 1920});
+        engine::Image* lower = Picture("Lower", &root->transform(), {0, 0}, {300, 300});
+        engine::Image* upper = Picture("Upper", &root->transform(), {0, 0}, {300, 300});
         if (c.lowerSorting) {
             auto* layer = lower->gameObject().AddComponent<engine::Canvas>();
             layer->SetOverrideSorting(true);
@@ -113,8 +113,8 @@ TEST_F(Pointer, TheTopmostElementTakesThePressAndBlocksWhatLiesBelow) {
 }
 
 TEST_F(Pointer, ATapWithinOneFrameStillClicksAndAClickGoesToTheNearestHandlingAncestor) {
-    engine::Image* panel = MakeImage("Panel", &canvas->transform(), {0, 0}, {400, 400});
-    MakeImage("Icon", &panel->transform(), {0, 0}, {50, 50});  // hit, but handles nothing
+    engine::Image* panel = Picture("Panel", &canvas->transform(), {0, 0}, {400, 400});
+    Picture("Icon", &panel->transform(), {0, 0}, {50, 50});  // hit, but handles nothing
     Record(&panel->gameObject());
 
     host().Touch(0, kCentre, engine::TouchPhase::Began);
@@ -124,7 +124,7 @@ TEST_F(Pointer, ATapWithinOneFrameStillClicksAndAClickGoesToTheNearestHandlingAn
 }
 
 TEST_F(Pointer, ADisabledButtonOrAnInactiveElementIsNotClicked) {
-    engine::Image* image = MakeImage("Ok", &canvas->transform(), {0, 0}, {200, 100});
+    engine::Image* image = Picture("Ok", &canvas->transform(), {0, 0}, {200, 100});
     auto* button = image->gameObject().AddComponent<engine::Button>();
     int clicks = 0;
     button->onClick().Subscribe([&] { ++clicks; }).Release();
@@ -137,7 +137,7 @@ TEST_F(Pointer, ADisabledButtonOrAnInactiveElementIsNotClicked) {
 }
 
 TEST_F(Pointer, ATextInputTakesTypedTextOnceFocusedAndSubmitsOnReturn) {
-    engine::Image* box = MakeImage("Input", &canvas->transform(), {0, 0}, {400, 80});
+    engine::Image* box = Picture("Input", &canvas->transform(), {0, 0}, {400, 80});
     auto* field = box->gameObject().AddComponent<engine::InputField>();
     std::vector<std::string> submitted;
     field->onSubmit().Subscribe([&](const std::string& text) { submitted.push_back(text); }).Release();

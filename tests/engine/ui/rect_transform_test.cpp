@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "UiBuilders.h"
 #include "World.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/ScrollRect.h"
-#include "ui_test_support.h"
 
 using testing_support::World;
 using namespace ui_support;
@@ -29,7 +29,7 @@ TEST_F(RectLayout, ARootCanvasCoversTheScreenInReferencePixels) {
 
 TEST_F(RectLayout, StretchedChildrenFollowTheParentAndKeepTheirAnchoredPosition) {
     engine::GameObject* canvas = MakeCanvas();
-    engine::GameObject* panel = MakeElement("Panel", &canvas->transform(), {0, 0}, {400, 400});
+    engine::GameObject* panel = Element("Panel", &canvas->transform(), {0, 0}, {400, 400});
     engine::GameObject* bar = engine::GameObject::Create<engine::RectTransform>("Bar", &panel->transform());
     Rect(bar).SetAnchors({0, 1}, {1, 1});  // along the top edge
     Rect(bar).SetPivot({0.5f, 1});
@@ -49,7 +49,7 @@ TEST_F(RectLayout, StretchedChildrenFollowTheParentAndKeepTheirAnchoredPosition)
 
 TEST_F(RectLayout, PointsAreTestedOnTheTurnedAndScaledRectangle) {
     engine::GameObject* canvas = MakeCanvas();
-    engine::GameObject* element = MakeElement("Element", &canvas->transform(), {0, 0}, {200, 20});
+    engine::GameObject* element = Element("Element", &canvas->transform(), {0, 0}, {200, 20});
     Rect(element).SetLocalEulerAngles({0, 0, 90});
     Rect(element).SetLocalScale({2, 2, 1});
     // Turned upright and doubled: 40 wide, 400 high around the screen's centre (540, 960).
@@ -60,13 +60,13 @@ TEST_F(RectLayout, PointsAreTestedOnTheTurnedAndScaledRectangle) {
 
 TEST_F(RectLayout, AGridPlacesActiveChildrenRowByRowAndCanBeSwitchedOff) {
     engine::GameObject* canvas = MakeCanvas();
-    engine::GameObject* panel = MakeElement("Grid", &canvas->transform(), {0, 0}, {300, 300});
+    engine::GameObject* panel = Element("Grid", &canvas->transform(), {0, 0}, {300, 300});
     auto* grid = panel->AddComponent<engine::GridLayoutGroup>();
     grid->cellSize = {100, 50};
     grid->spacing = {10, 5};
     std::vector<engine::GameObject*> cells;
     for (int i = 0; i < 4; ++i)
-        cells.push_back(MakeElement("Cell", &panel->transform(), {0, 0}, {1, 1}));
+        cells.push_back(Element("Cell", &panel->transform(), {0, 0}, {1, 1}));
     cells[1]->SetActive(false);  // skipped: the others close up
     engine::LayoutRebuilder::ForceRebuildLayoutImmediate(Rect(panel));
 
@@ -89,7 +89,7 @@ TEST_F(RectLayout, AGridPlacesActiveChildrenRowByRowAndCanBeSwitchedOff) {
 
 TEST_F(RectLayout, TheScrollPositionRunsFromTheContentsBottomToItsTop) {
     engine::GameObject* canvas = MakeCanvas();
-    engine::GameObject* view = MakeElement("View", &canvas->transform(), {0, 0}, {300, 200});
+    engine::GameObject* view = Element("View", &canvas->transform(), {0, 0}, {300, 200});
     engine::GameObject* content =
         engine::GameObject::Create<engine::RectTransform>("Content", &view->transform());
     Rect(content).SetAnchors({0, 1}, {1, 1});

@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
+#include "UiBuilders.h"
 #include "World.h"
 #include "engine/input/Input.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
-#include "ui_test_support.h"
 
 using testing_support::World;
 using namespace ui_support;
@@ -32,10 +32,9 @@ protected:
     NameField() {
         engine::GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
         engine::GameObject* canvas = MakeCanvas();
-        engine::GameObject* object =
-            &MakeImage("Name", &canvas->transform(), {0, 0}, {600, 100})->gameObject();
+        engine::GameObject* object = &Picture("Name", &canvas->transform(), {0, 0}, {600, 100})->gameObject();
         field = object->AddComponent<engine::InputField>();
-        label = MakeElement("Label", &object->transform(), {0, 0}, {600, 100})->AddComponent<engine::Text>();
+        label = Element("Label", &object->transform(), {0, 0}, {600, 100})->AddComponent<engine::Text>();
         field->SetTextComponent(label);
         field->onSubmit().Subscribe([this](const std::string& text) { submitted.push_back(text); }).Release();
         Step();

@@ -1,5 +1,5 @@
 #pragma once
-// Builders of small interface trees for the interface tests.
+// Builders of small interface trees for the tests of the interface layer and the screens.
 #include <string>
 
 #include "engine/object/GameObject.h"
@@ -21,17 +21,17 @@ inline engine::GameObject* MakeCanvas(const std::string& name = "Canvas", int so
 }
 
 // An element centred at `position` (relative to the parent's centre) of the given size.
-inline engine::GameObject* MakeElement(const std::string& name, engine::Transform* parent,
-                                       engine::Vector2 position, engine::Vector2 size) {
+inline engine::GameObject* Element(const std::string& name, engine::Transform* parent,
+                                   engine::Vector2 position, engine::Vector2 size) {
     engine::GameObject* object = engine::GameObject::Create<engine::RectTransform>(name, parent);
     Rect(object).SetSizeDelta(size);
     Rect(object).SetAnchoredPosition(position);
     return object;
 }
 
-inline engine::Image* MakeImage(const std::string& name, engine::Transform* parent, engine::Vector2 position,
-                                engine::Vector2 size, engine::Color color = engine::Color::white()) {
-    engine::Image* image = MakeElement(name, parent, position, size)->AddComponent<engine::Image>();
+inline engine::Image* Picture(const std::string& name, engine::Transform* parent, engine::Vector2 position,
+                              engine::Vector2 size, engine::Color color = engine::Color::white()) {
+    engine::Image* image = Element(name, parent, position, size)->AddComponent<engine::Image>();
     image->SetColor(color);
     return image;
 }
