@@ -123,6 +123,8 @@ private:
 // Destroy at the end of the frame (a game object with its children, or one component).
 void Destroy(Object* object);
 // Destroy at once, running OnDisable and OnDestroy now.
+// WARNING: never from a hook of the object being destroyed (an Awake that finds a duplicate, say):
+// the engine still uses the component when the hook returns. Destroy is the form for that.
 void DestroyImmediate(Object* object);
 // Marks the object's root to survive scene loads.
 void DontDestroyOnLoad(GameObject* object);
