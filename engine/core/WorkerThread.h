@@ -19,6 +19,9 @@ public:
     WorkerThread& operator=(const WorkerThread&) = delete;
 
     void Post(std::function<void()> job);
+    // Blocks until every job posted so far has run (the headless host keeps its virtual clock
+    // from racing the background this way).
+    void WaitIdle();
 
 private:
     void Run();
@@ -26,6 +29,8 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<std::function<void()>> jobs_;
+    std::condition_variable idle_;
+    bool busy_ = false;
     bool stopping_ = false;
     std::thread thread_;
 };

@@ -1,5 +1,7 @@
 #include "engine/host/headless/HeadlessHost.h"
 
+#include "engine/core/WorkerThread.h"
+
 namespace engine {
 
 HeadlessHost::HeadlessHost(const HeadlessConfig& config)
@@ -21,6 +23,9 @@ void HeadlessHost::Step() {
 }
 
 void HeadlessHost::Step(double seconds) {
+    // Background jobs (asset reads) finish before the next frame: on a virtual clock they would
+    // otherwise race real time, and a run would depend on how busy the machine is.
+    engine_->worker().WaitIdle();
     engine_->RunFrame(seconds);
     // The frame's audio batch was sent at its end; the device renders the frame's time after it.
     if (offline_) offline_->Advance(seconds);

@@ -1,5 +1,6 @@
 #pragma once
-// The headless host: runs the engine on a virtual clock that its user drives. Tests and the
+// The headless host: runs the engine on a virtual clock that its user drives. The engine's
+// background jobs finish before each frame, so a run does not depend on the machine's speed. Tests and the
 // headless game advance it frame by frame (`Step`) or by time (`Advance`), and inject touches,
 // keys, pause, focus and low-memory notifications. Main thread only.
 #include <memory>
