@@ -20,7 +20,7 @@
 #include "core/events/EventDispatcher.h"
 #include "engine/core/Log.h"
 #include "engine/host/headless/HeadlessHost.h"
-#include "engine/object/GameObject.h"
+#include "engine/world/GameObject.h"
 
 // Counts heap allocations so that the dispatch benchmark can report allocations per dispatch.
 static std::atomic<long long> allocations{0};
@@ -38,8 +38,8 @@ void operator delete(void* p, std::size_t) noexcept {
 
 namespace {
 
-engine::HeadlessConfig QuietConfig() {
-    engine::HeadlessConfig config;
+engine::HostConfig QuietConfig() {
+    engine::HostConfig config;
     config.engine.application.dataPath = "/tmp/tonkle-bench";
     return config;
 }

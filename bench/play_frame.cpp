@@ -8,8 +8,8 @@
 #include "core/VynConfig.h"
 #include "core/events/EventDispatcher.h"
 #include "engine/host/headless/HeadlessHost.h"
-#include "engine/object/Find.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/world/Find.h"
+#include "engine/world/SceneManager.h"
 #include "game/GameCtrl.h"
 #include "game/GameEvents.h"
 #include "game/ItemIconCtrl.h"
@@ -17,8 +17,8 @@
 
 namespace {
 
-engine::HeadlessConfig Config() {
-    engine::HeadlessConfig config;
+engine::HostConfig Config() {
+    engine::HostConfig config;
     config.audio = true;
     const auto data = std::filesystem::temp_directory_path() / "tonkle-bench-play";
     std::filesystem::create_directories(data);

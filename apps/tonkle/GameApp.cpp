@@ -5,27 +5,20 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <random>
 #include <sstream>
 
-#include <random>
 #include "engine/host/headless/HeadlessHost.h"
 #include "engine/host/headless/InputScript.h"
-#include "engine/object/Find.h"
-#include "engine/scene/SceneManager.h"
-#include "engine/ui/Camera.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/RectTransform.h"
+#include "engine/host/sdl/OpenHost.h"
+#include "engine/world/SceneManager.h"
 #include "game/TonkleGame.h"
-#ifdef TONKLE_WITH_SDL
-#include "engine/audio/sdl/SdlAudioBackend.h"
-#include "engine/host/sdl/OffscreenCanvas.h"
-#include "engine/host/sdl/SdlHost.h"
-#endif
 
 namespace tonkle_app {
 
 namespace {
-constexpr int kPlayScene = 1;
+// Virtual seconds a headless run plays when it has no script and no length.
+constexpr double kHeadlessSeconds = 10;
 
 engine::ApplicationConfig AppConfig(const GameOptions& options) {
     engine::ApplicationConfig config;
@@ -37,12 +30,6 @@ engine::ApplicationConfig AppConfig(const GameOptions& options) {
     return config;
 }
 
-#ifdef TONKLE_WITH_SDL
-bool HasDisplay() {
-    return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
-}
-#endif
-
 std::optional<std::string> ReadFile(const std::string& path) {
     std::ifstream in(path);
     if (!in) return std::nullopt;
@@ -51,128 +38,62 @@ std::optional<std::string> ReadFile(const std::string& path) {
     return text.str();
 }
 
-// Whether the object is named by `path`: "Name", or "Parent/Name" and so on up its parents.
-bool Matches(const engine::GameObject& object, const std::string& path) {
-    const engine::GameObject* current = &object;
-    std::string rest = path;
-    while (true) {
-        const size_t slash = rest.rfind('/');
-        const std::string name = slash == std::string::npos ? rest : rest.substr(slash + 1);
-        if (!current || current->name() != name) return false;
-        if (slash == std::string::npos) return true;
-        rest = rest.substr(0, slash);
-        engine::Transform* parent = current->transform().parent();
-        current = parent ? &parent->gameObject() : nullptr;
+// Plays the script's session on the headless host; screenshots go to the options' folder (the
+// script's own by default).
+int RunScript(engine::HeadlessHost& host, const GameOptions& options) {
+    std::optional<std::string> text = ReadFile(options.script);
+    if (!text) {
+        std::fprintf(stderr, "Cannot read the script %s\n", options.script.c_str());
+        return 2;
     }
-}
-
-// The centre of the first active object that the path names, in screen pixels.
-std::optional<engine::Vector2> Locate(const std::string& path) {
-    engine::Canvas::ForceUpdateCanvases();
-    for (engine::Scene* scene : engine::SceneManager::Current().loadedScenes()) {
-        for (engine::GameObject* object : scene->AllObjects()) {
-            if (!object->activeInHierarchy() || !Matches(*object, path)) continue;
-            if (auto* rect = dynamic_cast<engine::RectTransform*>(&object->transform())) {
-                const engine::Rect r = rect->worldRect();
-                return engine::Vector2{r.x + r.width / 2, r.y + r.height / 2};
-            }
-            if (engine::Camera* camera = engine::Camera::main()) {
-                const engine::Vector3 p = camera->WorldToScreenPoint(object->transform().position());
-                return engine::Vector2{p.x, p.y};
-            }
-        }
-    }
-    return std::nullopt;
-}
-
-#ifdef TONKLE_WITH_SDL
-int RunDesktop(const GameOptions& options) {
-    engine::SdlHostConfig config;
-    config.engine.application = AppConfig(options);
-    config.engine.randomSeed = std::random_device{}();
-    config.makeAudio = []() -> std::unique_ptr<engine::AudioSystem> {
-        auto device = std::make_unique<engine::SdlAudioBackend>();
-        if (!device->Open(engine::kDefaultMixRate)) return nullptr;
-        // Real frames jitter: two frames of lookahead keep every restart ahead of the sound card.
-        return std::make_unique<engine::AudioSystem>(std::move(device),
-                                                     engine::AudioSystemConfig{.lookaheadFrames = 2048});
-    };
-    engine::SdlHost host(config);
-    if (!host.ok()) {
-        std::fprintf(stderr, "No window could be opened (%s); running headless.\n", host.error().c_str());
-        return -1;
-    }
-    vyn::tonkle::RegisterGame();
-    engine::SceneManager::Current().LoadScene(kPlayScene);
-    host.Run(options.seconds);
-    return 0;
-}
-#endif
-
-int RunHeadless(const GameOptions& options) {
-    engine::HeadlessConfig config;
-    config.engine.application = AppConfig(options);
-    config.audio = true;
-    engine::HeadlessHost host(config);
-    if (!options.wavPath.empty() && !host.offlineAudio()->StartRecording(options.wavPath)) {
-        std::fprintf(stderr, "Cannot write the mix to %s\n", options.wavPath.c_str());
-        return 1;
-    }
-    vyn::tonkle::RegisterGame();
-    engine::SceneManager::Current().LoadScene(kPlayScene);
-
-    std::function<bool(const std::string&)> screenshot;
-#ifdef TONKLE_WITH_SDL
-    engine::OffscreenCanvas canvas;
-    screenshot = [&](const std::string& path) {
-        const std::filesystem::path dir = options.screenshotDir.empty()
-                                              ? std::filesystem::path(options.script).parent_path()
-                                              : std::filesystem::path(options.screenshotDir);
+    engine::ScriptParseResult parsed = engine::ParseInputScript(*text);
+    for (const std::string& error : parsed.errors)
+        std::fprintf(stderr, "%s: %s\n", options.script.c_str(), error.c_str());
+    if (!parsed.ok()) return 2;
+    const std::filesystem::path dir = options.screenshotDir.empty()
+                                          ? std::filesystem::path(options.script).parent_path()
+                                          : std::filesystem::path(options.screenshotDir);
+    engine::InputScriptRunner runner(host, [&](const std::string& path) {
         const std::filesystem::path file =
             std::filesystem::path(path).is_absolute() ? std::filesystem::path(path) : dir / path;
-        canvas.Render();
-        const bool saved = canvas.ok() && canvas.SavePng(file.string());
+        const bool saved = host.SaveScreenshot(file.string());
         if (saved) std::printf("screenshot: %s\n", file.string().c_str());
         return saved;
-    };
-#endif
-
-    int code = 0;
-    if (!options.script.empty()) {
-        std::optional<std::string> text = ReadFile(options.script);
-        if (!text) {
-            std::fprintf(stderr, "Cannot read the script %s\n", options.script.c_str());
-            return 2;
-        }
-        engine::ScriptParseResult parsed = engine::ParseInputScript(*text);
-        for (const std::string& error : parsed.errors)
-            std::fprintf(stderr, "%s: %s\n", options.script.c_str(), error.c_str());
-        if (!parsed.ok()) return 2;
-        engine::InputScriptRunner runner(host, Locate, screenshot);
-        if (!runner.Run(parsed.steps)) {
-            for (const std::string& error : runner.errors())
-                std::fprintf(stderr, "%s: %s\n", options.script.c_str(), error.c_str());
-            code = 1;
-        }
-    } else {
-        host.Advance(options.seconds > 0 ? options.seconds : 10);
-    }
-    if (!options.wavPath.empty()) {
-        host.offlineAudio()->StopRecording();
-        std::printf("mix: %s\n", options.wavPath.c_str());
-    }
-    return code;
+    });
+    if (runner.Run(parsed.steps)) return 0;
+    for (const std::string& error : runner.errors())
+        std::fprintf(stderr, "%s: %s\n", options.script.c_str(), error.c_str());
+    return 1;
 }
 }  // namespace
 
 int RunGame(const GameOptions& options) {
-#ifdef TONKLE_WITH_SDL
-    if (!options.headless && options.script.empty() && HasDisplay()) {
-        const int code = RunDesktop(options);
-        if (code >= 0) return code;
+    const bool window = !options.headless && options.script.empty() && engine::HasDisplay();
+    engine::HostConfig config;
+    config.engine.application = AppConfig(options);
+    // A person at a window gets a new game each time; headless runs repeat exactly.
+    if (window) config.engine.randomSeed = std::random_device{}();
+    config.audio = true;
+    std::unique_ptr<engine::Host> host = engine::OpenHost(config, window);
+    auto* headless = dynamic_cast<engine::HeadlessHost*>(host.get());
+    if (!options.wavPath.empty() && !host->StartRecording(options.wavPath)) {
+        std::fprintf(stderr, "Cannot write the mix to %s\n", options.wavPath.c_str());
+        return 1;
     }
-#endif
-    return RunHeadless(options);
+    vyn::tonkle::RegisterGame();
+    engine::SceneManager::Current().LoadScene(vyn::tonkle::kPlaySceneIndex);
+
+    int code = 0;
+    if (!options.script.empty() && headless) {
+        code = RunScript(*headless, options);
+    } else {
+        host->Run(options.seconds > 0 ? options.seconds : headless ? kHeadlessSeconds : 0);
+    }
+    if (!options.wavPath.empty()) {
+        host->StopRecording();
+        std::printf("mix: %s\n", options.wavPath.c_str());
+    }
+    return code;
 }
 
 }  // namespace tonkle_app

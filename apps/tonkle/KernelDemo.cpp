@@ -12,8 +12,8 @@
 #include "core/events/EventDispatcher.h"
 #include "engine/core/Log.h"
 #include "engine/host/headless/HeadlessHost.h"
-#include "engine/object/GameObject.h"
-#include "engine/time/Time.h"
+#include "engine/world/GameObject.h"
+#include "engine/core/Time.h"
 #include "engine/tween/Tween.h"
 #include "platform/reachability/Reachability.h"
 
@@ -45,7 +45,7 @@ engine::Routine Countdown() {
 }  // namespace
 
 int RunKernelDemo(double seconds, bool paced) {
-    engine::HeadlessConfig config;
+    engine::HostConfig config;
     config.engine.application.dataPath = (std::filesystem::temp_directory_path() / "tonkle-demo").string();
     engine::HeadlessHost host(config);
     vyn::VynConfig::SetLogEnable(true);

@@ -13,14 +13,12 @@
 #include "core/VynConfig.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/host/headless/HeadlessHost.h"
-#include "engine/object/GameObject.h"
+#include "engine/world/GameObject.h"
 #include "engine/resources/Addressables.h"
 #include "engine/resources/Resources.h"
-#include "engine/time/Time.h"
+#include "engine/core/Time.h"
 #include "game/Catalogue.h"
-#ifdef TONKLE_WITH_SDL
-#include "engine/audio/sdl/SdlAudioBackend.h"
-#endif
+#include "engine/host/sdl/OpenHost.h"
 
 namespace tonkle_app {
 namespace {
@@ -91,15 +89,10 @@ private:
 };
 
 std::unique_ptr<engine::AudioDevice> OpenDevice(bool headless) {
-#ifdef TONKLE_WITH_SDL
-    if (!headless) {
-        auto device = std::make_unique<engine::SdlAudioBackend>();
-        if (device->Open(engine::kDefaultMixRate)) return device;
-        Say("no sound card could be opened: rendering offline instead");
-    }
-#endif
-    (void)headless;
-    return nullptr;
+    if (headless) return nullptr;
+    std::unique_ptr<engine::AudioDevice> device = engine::OpenSoundCardDevice();
+    if (!device) Say("no sound card could be opened: rendering offline instead");
+    return device;
 }
 
 }  // namespace
@@ -108,18 +101,15 @@ int RunMixDemo(const MixDemoOptions& options) {
     std::unique_ptr<engine::AudioDevice> device = OpenDevice(options.headless);
     const bool live = static_cast<bool>(device);
 
-    engine::HeadlessConfig config;
+    engine::HostConfig config;
     config.engine.application.dataPath = (std::filesystem::temp_directory_path() / "tonkle-demo").string();
     config.engine.application.contentPath = options.contentPath;
     config.engine.application.generatedPath = options.generatedPath;
-    config.audio = !live;
-    engine::HeadlessHost host(config);
-    std::unique_ptr<engine::AudioSystem> liveAudio;
-    if (live) {
-        // Real frames jitter: two frames of lookahead keep every restart ahead of the sound card.
-        liveAudio = std::make_unique<engine::AudioSystem>(std::move(device),
-                                                          engine::AudioSystemConfig{.lookaheadFrames = 2048});
-    } else {
+    config.audio = true;
+    // Real frames jitter: two frames of lookahead keep every restart ahead of the sound card.
+    config.audioLookaheadFrames = live ? 2048 : 0;
+    engine::HeadlessHost host(config, std::move(device));
+    if (!live) {
         const std::string wav = options.wavPath.empty() ? "tonkle-mix.wav" : options.wavPath;
         host.offlineAudio()->StartRecording(wav);
         Say("rendering the mix into " + std::filesystem::absolute(wav).string());

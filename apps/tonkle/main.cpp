@@ -9,12 +9,7 @@
 #include "GameApp.h"
 #include "KernelDemo.h"
 #include "MixDemo.h"
-
-namespace {
-bool HasDisplay() {
-    return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
-}
-}  // namespace
+#include "engine/host/sdl/OpenHost.h"
 
 int main(int argc, char** argv) {
     CLI::App app{"Tonkle: a music-mixing game"};
@@ -50,7 +45,7 @@ int main(int argc, char** argv) {
         return tonkle_app::RunMixDemo(mix);
     }
     // Without a display and without a script, a person still gets to hear and see a session.
-    if ((game.headless || !HasDisplay()) && game.script.empty()) {
+    if ((game.headless || !engine::HasDisplay()) && game.script.empty()) {
         game.script = (std::filesystem::path(game.contentPath) / "demo" / "session.script").string();
         if (game.wavPath.empty()) game.wavPath = "tonkle-output/mix.wav";
         if (game.screenshotDir.empty()) game.screenshotDir = "tonkle-output";

@@ -7,7 +7,7 @@
 #include "engine/audio/OfflineAudioBackend.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
-#include "engine/host/Engine.h"
+#include "engine/core/Engine.h"
 
 namespace engine {
 namespace {

@@ -2,9 +2,22 @@
 
 #include <algorithm>
 
-#include "engine/host/Engine.h"
+#include "engine/core/Engine.h"
 
 namespace engine {
+
+namespace {
+// The running engine's input, fed at the start of each frame.
+struct RunInput {
+    InputState state;
+    Connection beginFrame =
+        Engine::Current().phase(FramePhase::Input).Subscribe([this] { state.BeginFrame(); });
+};
+}  // namespace
+
+InputState& InputState::Current() {
+    return Engine::Current().state().Get<RunInput>().state;
+}
 
 void InputState::QueueTouch(int fingerId, Vector2 position, TouchPhase phase) {
     queued_.push_back({fingerId, position, phase, {}});
@@ -55,16 +68,16 @@ bool InputState::KeyDown(KeyCode key) const {
 }
 
 int Input::touchCount() {
-    return static_cast<int>(Engine::Current().input().touches().size());
+    return static_cast<int>(InputState::Current().touches().size());
 }
 Touch Input::GetTouch(int index) {
-    return Engine::Current().input().touches().at(static_cast<size_t>(index));
+    return InputState::Current().touches().at(static_cast<size_t>(index));
 }
 bool Input::GetKeyDown(KeyCode key) {
-    return Engine::Current().input().KeyDown(key);
+    return InputState::Current().KeyDown(key);
 }
 const std::string& Input::inputString() {
-    return Engine::Current().input().text();
+    return InputState::Current().text();
 }
 
 }  // namespace engine

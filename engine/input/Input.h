@@ -22,6 +22,9 @@ enum class KeyCode { Escape, Space, Return, Backspace, Other };
 
 class InputState {
 public:
+    // The running engine's input (made on first use; it begins each frame's input).
+    static InputState& Current();
+
     void QueueTouch(int fingerId, Vector2 position, TouchPhase phase);
     void QueueKeyDown(KeyCode key);
     // Typed text (UTF-8), as the keyboard composed it.

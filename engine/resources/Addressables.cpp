@@ -5,7 +5,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/WorkerThread.h"
-#include "engine/host/Engine.h"
+#include "engine/core/Engine.h"
 
 namespace engine {
 

@@ -11,7 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
 #include "engine/core/Signal.h"
-#include "engine/host/Engine.h"
+#include "engine/core/Engine.h"
 
 namespace engine {
 namespace {

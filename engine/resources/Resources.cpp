@@ -8,8 +8,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
-#include "engine/host/Engine.h"
-#include "engine/resources/PngDecoder.h"
+#include "engine/core/Engine.h"
 
 namespace engine {
 
@@ -18,17 +17,10 @@ struct Registry {
     std::map<std::string, TemplateRef> templates;
     std::map<std::string, nlohmann::json> data;
     std::map<std::string, std::shared_ptr<const AudioClip>> clips;
-    std::map<std::string, SpriteRef> sprites;
 };
 
 Registry& State() {
-    static Registry registry;  // per run: cleared when a new engine starts
-    static const bool reset = [] {
-        Engine::AddRunReset([] { registry = Registry{}; });
-        return true;
-    }();
-    (void)reset;
-    return registry;
+    return Engine::Current().state().Get<Registry>();
 }
 }  // namespace
 
@@ -97,23 +89,6 @@ std::shared_ptr<const AudioClip> Resources::LoadClip(const std::string& path) {
         return clip;
     }
     return nullptr;
-}
-
-void Resources::RegisterSprite(const std::string& path, SpriteRef sprite) {
-    State().sprites[path] = std::move(sprite);
-}
-
-SpriteRef Resources::LoadSprite(const std::string& path) {
-    auto& sprites = State().sprites;
-    if (auto found = sprites.find(path); found != sprites.end()) return found->second;
-    const std::string file = FindFile(path, ".png");
-    if (file.empty()) return nullptr;
-    std::shared_ptr<Texture> texture = DecodePng(file);
-    if (!texture) return nullptr;
-    // Named after its file, as pictures are named in every editor; the path stays the cache key.
-    SpriteRef sprite = Sprite::Create(texture, std::filesystem::path(path).filename().string());
-    sprites[path] = sprite;
-    return sprite;
 }
 
 }  // namespace engine

@@ -1,7 +1,8 @@
 #pragma once
 // Resources by path: data assets are JSON files under <content>/Resources/<path>.json (or data
 // registered in code), read into typed structs through nlohmann-json's from_json; templates are
-// builders registered under their path. Registrations belong to the running engine.
+// builders registered under their path. Registrations belong to the running engine (pictures:
+// engine/graphics/Sprites.h).
 // Missing assets read as absent; the caller logs as its class says. Main thread only.
 #include <optional>
 #include <string>
@@ -9,8 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/audio/AudioClip.h"
-#include "engine/object/Template.h"
-#include "engine/ui/Sprite.h"
+#include "engine/world/Template.h"
 
 namespace engine {
 
@@ -43,10 +43,6 @@ public:
     // <content>/Resources. Loaded clips are kept for the run. Absent when missing or unreadable.
     static void RegisterClip(const std::string& path, std::shared_ptr<const AudioClip> clip);
     static std::shared_ptr<const AudioClip> LoadClip(const std::string& path);
-
-    // Pictures: registered in code, or a .png under <content>/Resources or the generated content.
-    static void RegisterSprite(const std::string& path, SpriteRef sprite);
-    static SpriteRef LoadSprite(const std::string& path);
 
     // The file of a resource: <content>/Resources/<path><extension>, else the same under the
     // generated content; empty when neither exists.

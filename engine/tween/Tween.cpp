@@ -4,9 +4,9 @@
 #include <cmath>
 #include <numbers>
 
-#include "engine/host/Engine.h"
-#include "engine/object/Guarded.h"
-#include "engine/object/Transform.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Guarded.h"
+#include "engine/world/Transform.h"
 
 namespace engine {
 
@@ -275,8 +275,20 @@ size_t TweenService::activeCount() const {
 
 // ---- Shortcuts
 
+namespace {
+// The running engine's tweens, advanced in the frame's tween phase and killed at shutdown.
+struct RunTweens {
+    TweenService service;
+    Connection advance = Engine::Current().phase(FramePhase::Tweens).Subscribe([this] {
+        const TimeState& time = Engine::Current().time();
+        service.Advance(static_cast<float>(time.deltaTime), static_cast<float>(time.unscaledDeltaTime));
+    });
+    Connection shutdown = Engine::Current().shutdown().Subscribe([this] { service.KillAll(); });
+};
+}  // namespace
+
 TweenService& Tweens::Service() {
-    return Engine::Current().tweens();
+    return Engine::Current().state().Get<RunTweens>().service;
 }
 int Tweens::Kill(const void* target, bool complete) {
     return Service().Kill(target, complete);

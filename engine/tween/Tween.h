@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
-#include "engine/object/Object.h"
+#include "engine/world/Object.h"
 
 namespace engine {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "engine/core/Application.h"
-#include "engine/object/Find.h"
-#include "engine/object/GameObject.h"
-#include "engine/object/LiveSet.h"
+#include "engine/world/Find.h"
+#include "engine/world/GameObject.h"
+#include "engine/world/LiveSet.h"
 #include "engine/ui/GridLayoutGroup.h"
 
 namespace engine {

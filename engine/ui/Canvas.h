@@ -4,7 +4,7 @@
 // may override the sorting order to be drawn, and hit, above or below its parent's content.
 // Screen pixels and world units coincide for the interface (origin bottom-left).
 // Main thread only.
-#include "engine/object/Component.h"
+#include "engine/world/Component.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/object/GameObject.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/world/GameObject.h"
+#include "engine/world/SceneManager.h"
 #include "engine/ui/Canvas.h"
 
 namespace engine {

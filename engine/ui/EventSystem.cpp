@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "engine/host/Engine.h"
-#include "engine/object/Find.h"
+#include "engine/core/Engine.h"
+#include "engine/world/Find.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/DrawOrder.h"
 
@@ -62,7 +62,7 @@ GameObject* EventSystem::TopHit(Vector2 position) const {
 }
 
 void EventSystem::Update() {
-    Process(Engine::Current().input().touches());
+    Process(InputState::Current().touches());
 }
 
 void EventSystem::Process(const std::vector<Touch>& touches) {

@@ -12,8 +12,8 @@
 
 #include "engine/core/Math.h"
 #include "engine/input/Input.h"
-#include "engine/object/Component.h"
-#include "engine/object/GameObject.h"
+#include "engine/world/Component.h"
+#include "engine/world/GameObject.h"
 #include "engine/ui/Graphic.h"
 
 namespace engine {

@@ -1,6 +1,6 @@
 #include "engine/ui/Graphic.h"
 
-#include "engine/object/GameObject.h"
+#include "engine/world/GameObject.h"
 #include "engine/ui/Canvas.h"
 
 namespace engine {

@@ -1,44 +1,19 @@
 #pragma once
-// Drawable interface elements (images and texts) and the materials they are drawn with.
+// Drawable interface elements (images and texts), drawn with a material.
 // A graphic with `raycastTarget` takes part in hit tests and blocks what lies below it.
 // Main thread only.
-#include <map>
 #include <memory>
 #include <string>
 
 #include "engine/core/Math.h"
-#include "engine/object/Component.h"
+#include "engine/graphics/Material.h"
+#include "engine/world/Component.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine {
 
 class Canvas;
 
-enum class Shader { Default, Greyscale };
-
-// A shader choice, a tint multiplied into what is drawn, and named float properties, shared by
-// the elements that use it.
-class Material {
-public:
-    explicit Material(Shader shader = Shader::Default, std::string name = {})
-        : shader_(shader), name_(std::move(name)) {}
-
-    Shader shader() const { return shader_; }
-    const std::string& name() const { return name_; }
-    Color color() const { return color_; }
-    void SetColor(Color value) { color_ = value; }
-    bool HasProperty(const std::string& property) const { return floats_.contains(property); }
-    float GetFloat(const std::string& property) const;  // 0 when not set
-    void SetFloat(const std::string& property, float value) { floats_[property] = value; }
-
-private:
-    Shader shader_;
-    std::string name_;
-    Color color_ = Color::white();
-    std::map<std::string, float> floats_;
-};
-
-using MaterialRef = std::shared_ptr<Material>;
 
 class Graphic : public Component {
 public:

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/object/GameObject.h"
-#include "engine/object/LiveSet.h"
+#include "engine/world/GameObject.h"
+#include "engine/world/LiveSet.h"
 
 namespace engine {
 

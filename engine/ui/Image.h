@@ -3,7 +3,7 @@
 // element's rectangle, optionally cut by a horizontal or vertical fill. The override sprite,
 // when set, is shown instead of the sprite. Main thread only.
 #include "engine/ui/Graphic.h"
-#include "engine/ui/Sprite.h"
+#include "engine/graphics/Sprite.h"
 
 namespace engine {
 

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/object/GameObject.h"
+#include "engine/world/GameObject.h"
 
 namespace engine {
 

@@ -6,14 +6,19 @@
 // the parent's rectangle. When a rectangle changes size, its children keep their anchored
 // positions (stretched children change size with it), as layout engines of this kind do.
 // Main thread only.
+#include <memory>
+
 #include "engine/core/Application.h"
 #include "engine/core/Math.h"
-#include "engine/object/Transform.h"
+#include "engine/world/Transform.h"
 
 namespace engine {
 
 class RectTransform : public Transform {
 public:
+    // A fresh rectangle, as the root maker of interface templates.
+    static std::unique_ptr<Transform> Make() { return std::make_unique<RectTransform>(); }
+
     const RectTransform* asRect() const override { return this; }
     Vector2 anchorMin() const { return anchorMin_; }
     Vector2 anchorMax() const { return anchorMax_; }

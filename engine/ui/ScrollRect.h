@@ -2,7 +2,7 @@
 // A scroll view: a content rectangle moved vertically inside a viewport, by dragging or through
 // the normalised vertical position (0 shows the bottom of the content, 1 its top).
 // Main thread only.
-#include "engine/object/Object.h"
+#include "engine/world/Object.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 

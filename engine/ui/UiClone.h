@@ -3,7 +3,7 @@
 // components (canvas, image, text, button). Script components and click listeners are not
 // copied: the copy looks like the source and takes clicks of its own.
 // Main thread only.
-#include "engine/object/GameObject.h"
+#include "engine/world/GameObject.h"
 
 namespace engine {
 

@@ -1,7 +1,7 @@
 #include "ads/AdBreakPopup.h"
 
 #include "ads/AdsManager.h"
-#include "engine/object/GameObject.h"
+#include "engine/world/GameObject.h"
 
 namespace vyn::api::ads {
 

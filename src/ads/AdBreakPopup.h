@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "engine/object/Component.h"
+#include "engine/world/Component.h"
 
 namespace vyn::api::ads {
 

@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 
 #include "core/Logs.h"
-#include "engine/host/Engine.h"
+#include "engine/core/Engine.h"
 
 namespace vyn::api::analytics {
 

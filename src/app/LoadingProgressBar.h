@@ -3,7 +3,7 @@
 // filled image, an optional handle riding on the end of the fill, and a "Loading" caption.
 // Main thread only.
 #include "app/LoadingText.h"
-#include "engine/object/Component.h"
+#include "engine/world/Component.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 

@@ -1,6 +1,6 @@
 #include "app/LoadingText.h"
 
-#include "engine/object/GameObject.h"
+#include "engine/world/GameObject.h"
 #include "engine/tween/Tween.h"
 #include "ui/UiTween.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/object/Component.h"
+#include "engine/world/Component.h"
 #include "engine/ui/Text.h"
 
 namespace vyn {

@@ -8,7 +8,7 @@
 #include "engagement/PushNotifications.h"
 #include "engagement/RatePopup.h"
 #include "engine/core/Log.h"
-#include "engine/object/Find.h"
+#include "engine/world/Find.h"
 #include "engine/resources/Resources.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Canvas.h"
@@ -127,8 +127,7 @@ engine::TemplateRef Transition::DefaultTemplate() {
             transition->loadingProgressBar = progress;
             bar->SetActive(false);
             frame->SetActive(false);
-        },
-        true);
+        }, engine::RectTransform::Make);
 }
 
 bool Transition::IsShowing() const {

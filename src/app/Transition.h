@@ -15,10 +15,10 @@
 
 #include "app/FadeState.h"
 #include "app/LoadingProgressBar.h"
-#include "engine/object/Component.h"
-#include "engine/object/Template.h"
-#include "engine/routine/Routine.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/world/Component.h"
+#include "engine/world/Template.h"
+#include "engine/world/Routine.h"
+#include "engine/world/SceneManager.h"
 #include "engine/ui/Image.h"
 
 namespace vyn {

@@ -6,8 +6,8 @@
 #include "core/VynConfig.h"
 #include "core/Yielder.h"
 #include "engine/resources/PlayerPrefs.h"
-#include "engine/scene/SceneManager.h"
-#include "engine/time/Time.h"
+#include "engine/world/SceneManager.h"
+#include "engine/core/Time.h"
 #include "engine/tween/Tween.h"
 
 namespace vyn {

@@ -20,7 +20,7 @@
 #include "core/SingletonBehaviour.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Signal.h"
-#include "engine/routine/Routine.h"
+#include "engine/world/Routine.h"
 #include "platform/vibrator/Vibrator.h"
 
 namespace vyn {

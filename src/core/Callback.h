@@ -4,7 +4,7 @@
 #include <functional>
 #include <vector>
 
-#include "engine/object/Component.h"
+#include "engine/world/Component.h"
 
 namespace vyn {
 

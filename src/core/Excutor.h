@@ -15,7 +15,7 @@
 #include <mutex>
 
 #include "core/SingletonBehaviour.h"
-#include "engine/routine/Routine.h"
+#include "engine/world/Routine.h"
 
 namespace vyn {
 

@@ -7,7 +7,7 @@
 
 #include "core/Logs.h"
 #include "engine/core/TypeName.h"
-#include "engine/host/Engine.h"
+#include "engine/core/Engine.h"
 
 namespace vyn {
 

@@ -15,9 +15,9 @@
 
 #include "core/Logs.h"
 #include "engine/core/TypeName.h"
-#include "engine/host/Engine.h"
-#include "engine/object/Find.h"
-#include "engine/object/GameObject.h"
+#include "engine/core/Engine.h"
+#include "engine/world/Find.h"
+#include "engine/world/GameObject.h"
 #include "engine/resources/Resources.h"
 
 namespace vyn {

@@ -11,7 +11,7 @@
 
 #include "core/Logs.h"
 #include "engine/core/TypeName.h"
-#include "engine/host/Engine.h"
+#include "engine/core/Engine.h"
 #include "engine/resources/Resources.h"
 
 namespace vyn {

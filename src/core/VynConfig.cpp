@@ -3,7 +3,7 @@
 #include <atomic>
 
 #include "engine/core/Application.h"
-#include "engine/host/Engine.h"
+#include "engine/core/Engine.h"
 
 namespace vyn {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 // Cached wait objects: one per duration, created on first use and kept for the process.
 // Main thread only.
-#include "engine/routine/Routine.h"
+#include "engine/world/Routine.h"
 
 namespace vyn {
 

@@ -3,9 +3,9 @@
 // whose authored clip runs at another pace. Main thread only.
 #include <string>
 
-#include "engine/graphics/Animation.h"
-#include "engine/object/Component.h"
-#include "engine/object/GameObject.h"
+#include "engine/effects/Animation.h"
+#include "engine/world/Component.h"
+#include "engine/world/GameObject.h"
 
 class AnimationCtrl : public engine::Component {
 public:

@@ -1,6 +1,7 @@
 #include "game/Catalogue.h"
 
 #include "app/UserData.h"
+#include "engine/graphics/Sprites.h"
 #include "engine/resources/Resources.h"
 
 namespace vyn::tonkle {
@@ -74,7 +75,7 @@ GameMode Mode(const nlohmann::json& json) {
 // screens show what they can without it.
 engine::SpriteRef SpriteAt(const nlohmann::json& json, const char* key) {
     const std::string path = Text(json, key);
-    return path.empty() ? nullptr : engine::Resources::LoadSprite(path);
+    return path.empty() ? nullptr : engine::Sprites::Load(path);
 }
 engine::TemplateRef TemplateAt(const nlohmann::json& json, const char* key) {
     const std::string path = Text(json, key);

@@ -9,8 +9,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/audio/AudioClip.h"
-#include "engine/object/Template.h"
-#include "engine/ui/Sprite.h"
+#include "engine/world/Template.h"
+#include "engine/graphics/Sprite.h"
 #include "game/AHardData.h"
 
 namespace vyn::tonkle {

@@ -9,7 +9,7 @@
 #include "core/Yielder.h"
 #include "core/events/EventDispatcher.h"
 #include "core/events/EventListeners.h"
-#include "engine/host/Engine.h"
+#include "engine/core/Engine.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/GridLayoutGroup.h"
 #include "game/GameData.h"

@@ -11,9 +11,9 @@
 
 #include "ads/AdBreakPopup.h"
 #include "core/SingletonBehaviour.h"
-#include "engine/object/GameObject.h"
-#include "engine/object/Template.h"
-#include "engine/routine/Routine.h"
+#include "engine/world/GameObject.h"
+#include "engine/world/Template.h"
+#include "engine/world/Routine.h"
 #include "engine/ui/Image.h"
 #include "game/Catalogue.h"
 #include "game/GameEvents.h"

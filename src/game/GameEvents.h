@@ -2,7 +2,7 @@
 // The gameplay event records of the mix, sent over the event bus: a mode starts, an icon is
 // picked up or let go, an item is taken off a slot. Main thread only.
 #include "core/events/IEventParam.h"
-#include "engine/object/Object.h"
+#include "engine/world/Object.h"
 
 namespace vyn::tonkle {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/object/Template.h"
+#include "engine/world/Template.h"
 #include "game/UIModeItem.h"
 #include "ui/ButtonEffect.h"
 #include "ui/Frame.h"

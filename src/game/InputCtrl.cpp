@@ -2,7 +2,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/input/Input.h"
-#include "engine/ui/Camera.h"
+#include "engine/graphics/Camera.h"
 #include "engine/ui/EventSystem.h"
 
 namespace vyn {

@@ -5,7 +5,7 @@
 #include "app/UserData.h"
 #include "core/events/EventListeners.h"
 #include "engine/tween/Tween.h"
-#include "engine/ui/Camera.h"
+#include "engine/graphics/Camera.h"
 #include "game/InputCtrl.h"
 
 namespace vyn::tonkle {

@@ -1,6 +1,6 @@
 #include "game/ItemVisualCtrl.h"
 
-#include "engine/object/GameObject.h"
+#include "engine/world/GameObject.h"
 
 namespace vyn::tonkle {
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "engine/core/Math.h"
-#include "engine/graphics/Animation.h"
-#include "engine/object/Component.h"
-#include "engine/ui/Renderer.h"
+#include "engine/effects/Animation.h"
+#include "engine/world/Component.h"
+#include "engine/graphics/Renderer.h"
 
 namespace vyn::tonkle {
 

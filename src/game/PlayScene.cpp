@@ -4,11 +4,12 @@
 #include <string>
 
 #include "ads/AdBreakPopup.h"
+#include "engine/graphics/Sprites.h"
 #include "engine/core/Application.h"
-#include "engine/graphics/ParticleSystem.h"
+#include "engine/effects/ParticleSystem.h"
 #include "engine/resources/Resources.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/Camera.h"
+#include "engine/graphics/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/GridLayoutGroup.h"
@@ -78,7 +79,7 @@ engine::GameObject* Stretched(const std::string& name, engine::Transform* parent
 engine::Image* Picture(engine::GameObject* object, const std::string& sprite, engine::Color color = kWhite,
                        bool raycast = false) {
     auto* image = object->AddComponent<engine::Image>();
-    if (!sprite.empty()) image->SetSprite(engine::Resources::LoadSprite(sprite));
+    if (!sprite.empty()) image->SetSprite(engine::Sprites::Load(sprite));
     image->SetColor(color);
     image->SetRaycastTarget(raycast);
     return image;
@@ -175,8 +176,8 @@ SlotCtrl* MakeSlot(int index, engine::Transform* parent, const engine::SpriteRef
     slot->singingVfx = particles;
 
     auto* sound = MakeButton<ToggleEffect>("SoundBtn", root, {0, -205}, {84, 84}, "Sprites/UI/button_round");
-    sound->onSprite = engine::Resources::LoadSprite("Sprites/UI/icon_unmute");
-    sound->offSprite = engine::Resources::LoadSprite("Sprites/UI/icon_mute");
+    sound->onSprite = engine::Sprites::Load("Sprites/UI/icon_unmute");
+    sound->offSprite = engine::Sprites::Load("Sprites/UI/icon_mute");
     sound->onColor = kWhite;
     sound->offColor = {0.75f, 0.75f, 0.75f, 1};
     sound->ApplyLook();
@@ -206,8 +207,7 @@ engine::TemplateRef IconTemplate() {
             Picture(badge, "Sprites/UI/ad");
             badge->SetActive(false);
             icon->adsMask = badge;
-        },
-        true);
+        }, engine::RectTransform::Make);
 }
 
 engine::TemplateRef ModeCardTemplate() {
@@ -232,8 +232,7 @@ engine::TemplateRef ModeCardTemplate() {
             card->nameText = name;
             card->playButton = play->Button();
             card->adsButton = ads->Button();
-        },
-        true);
+        }, engine::RectTransform::Make);
 }
 
 HomeUI* BuildHome(engine::Transform* parent) {

@@ -7,9 +7,9 @@
 #include <functional>
 #include <string>
 
-#include "engine/graphics/ParticleSystem.h"
-#include "engine/object/GameObject.h"
-#include "engine/object/Template.h"
+#include "engine/effects/ParticleSystem.h"
+#include "engine/world/GameObject.h"
+#include "engine/world/Template.h"
 #include "engine/ui/Image.h"
 #include "game/Catalogue.h"
 #include "game/ItemVisualCtrl.h"

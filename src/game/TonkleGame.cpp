@@ -10,12 +10,13 @@
 #include "app/Transition.h"
 #include "audio/SFX.h"
 #include "core/Logs.h"
+#include "engine/graphics/Sprites.h"
 #include "engine/core/Application.h"
-#include "engine/graphics/Animation.h"
-#include "engine/graphics/ImageRenderer.h"
-#include "engine/host/Engine.h"
+#include "engine/effects/Animation.h"
+#include "engine/effects/ImageRenderer.h"
+#include "engine/core/Engine.h"
 #include "engine/resources/Resources.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/world/SceneManager.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -43,7 +44,7 @@ engine::AnimationClip LoadClip(const std::string& folder, const std::string& nam
     clip.frameRate = frameRate;
     for (int k = 0; k < kFramesPerClip; ++k)
         if (engine::SpriteRef frame =
-                engine::Resources::LoadSprite(fmt::format("{0}/{1}_{2}", folder, name, k)))
+                engine::Sprites::Load(fmt::format("{0}/{1}_{2}", folder, name, k)))
             clip.frames.push_back(std::move(frame));
     return clip;
 }
@@ -74,8 +75,7 @@ engine::TemplateRef CharacterTemplate(const std::string& path, engine::Color mus
             auto* visual = root.AddComponent<ItemVisualCtrl>();
             visual->musicColor = musicColor;
             clips->Play("idle");
-        },
-        true);
+        }, engine::RectTransform::Make);
 }
 
 std::optional<nlohmann::json> ReadJson(const std::string& file) {
@@ -124,8 +124,7 @@ engine::TemplateRef NoticeTemplate() {
             canvas->SetOverrideSorting(true);
             canvas->SetSortingOrder(1100);  // above the transition cover
             root.AddComponent<NoticeText>();
-        },
-        true);
+        }, engine::RectTransform::Make);
 }
 }  // namespace
 

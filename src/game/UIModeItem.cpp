@@ -7,7 +7,7 @@
 #include "ads/AdsManager.h"
 #include "app/UserData.h"
 #include "core/events/EventDispatcher.h"
-#include "engine/object/GameObject.h"
+#include "engine/world/GameObject.h"
 #include "game/GameData.h"
 #include "game/GameEvents.h"
 

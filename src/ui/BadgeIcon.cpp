@@ -1,6 +1,6 @@
 #include "ui/BadgeIcon.h"
 
-#include "engine/object/GameObject.h"
+#include "engine/world/GameObject.h"
 #include "engine/tween/Tween.h"
 
 namespace vyn {

@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "engine/core/Math.h"
-#include "engine/object/Component.h"
-#include "engine/object/Object.h"
+#include "engine/world/Component.h"
+#include "engine/world/Object.h"
 
 namespace vyn {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "engine/input/Input.h"
-#include "engine/object/GameObject.h"
-#include "engine/ui/Camera.h"
-#include "engine/ui/Renderer.h"
+#include "engine/world/GameObject.h"
+#include "engine/graphics/Camera.h"
+#include "engine/graphics/Renderer.h"
 
 namespace vyn {
 

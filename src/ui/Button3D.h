@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/core/Signal.h"
-#include "engine/object/Component.h"
+#include "engine/world/Component.h"
 #include "engine/ui/Text.h"
 
 namespace vyn {

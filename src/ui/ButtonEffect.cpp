@@ -2,7 +2,7 @@
 
 #include "audio/SFX.h"
 #include "audio/SoundEvent.h"
-#include "engine/object/GameObject.h"
+#include "engine/world/GameObject.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Text.h"
 #include "ui/UiTween.h"

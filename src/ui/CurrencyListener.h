@@ -10,9 +10,9 @@
 #include "audio/SFX.h"
 #include "audio/SoundEvent.h"
 #include "core/events/EventListeners.h"
-#include "engine/object/Component.h"
-#include "engine/routine/Routine.h"
-#include "engine/time/Time.h"
+#include "engine/world/Component.h"
+#include "engine/world/Routine.h"
+#include "engine/core/Time.h"
 #include "engine/ui/Text.h"
 #include "ui/StringUtils.h"
 

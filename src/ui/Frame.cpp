@@ -1,6 +1,6 @@
 #include "ui/Frame.h"
 
-#include "engine/object/GameObject.h"
+#include "engine/world/GameObject.h"
 #include "ui/UiTween.h"
 
 namespace vyn {

@@ -5,7 +5,7 @@
 
 #include "core/Logs.h"
 #include "engine/core/TypeName.h"
-#include "engine/object/Find.h"
+#include "engine/world/Find.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiClone.h"

@@ -11,7 +11,7 @@
 
 #include "core/SingletonBehaviour.h"
 #include "engine/core/Math.h"
-#include "engine/routine/Routine.h"
+#include "engine/world/Routine.h"
 
 namespace vyn {
 

@@ -4,7 +4,7 @@
 
 #include "core/Logs.h"
 #include "engine/core/Application.h"
-#include "engine/object/GameObject.h"
+#include "engine/world/GameObject.h"
 #include "engine/ui/Canvas.h"
 
 namespace vyn {

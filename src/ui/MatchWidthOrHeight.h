@@ -2,7 +2,7 @@
 // Picks whether the canvas follows the screen's width or its height from the safe area's aspect:
 // tall phones (narrower than 10:16) follow the width, tablets and wide screens the height.
 // Main thread only.
-#include "engine/object/Component.h"
+#include "engine/world/Component.h"
 
 namespace vyn {
 

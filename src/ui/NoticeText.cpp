@@ -2,8 +2,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/TypeName.h"
-#include "engine/host/Engine.h"
-#include "engine/object/GameObject.h"
+#include "engine/core/Engine.h"
+#include "engine/world/GameObject.h"
 #include "engine/resources/Resources.h"
 #include "engine/tween/Tween.h"
 #include "ui/UiTween.h"

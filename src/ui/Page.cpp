@@ -1,7 +1,7 @@
 #include "ui/Page.h"
 
 #include "engine/core/Application.h"
-#include "engine/object/GameObject.h"
+#include "engine/world/GameObject.h"
 #include "engine/ui/Canvas.h"
 #include "ui/UiFind.h"
 #include "ui/UiTween.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/core/Signal.h"
-#include "engine/object/Component.h"
+#include "engine/world/Component.h"
 #include "engine/ui/RectTransform.h"
 
 namespace vyn {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/core/Math.h"
-#include "engine/ui/Sprite.h"
+#include "engine/graphics/Sprite.h"
 
 class StringUtils {
 public:

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/tween/Tween.h"
-#include "engine/ui/Camera.h"
+#include "engine/graphics/Camera.h"
 #include "engine/ui/UiClone.h"
 #include "ui/UiTween.h"
 

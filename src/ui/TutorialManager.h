@@ -16,7 +16,7 @@
 #include "engine/core/TypeName.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/Renderer.h"
+#include "engine/graphics/Renderer.h"
 #include "ui/Frame.h"
 #include "ui/TutorialSystem.h"
 

@@ -4,8 +4,8 @@
 // (UpdateRect) so that a drag can test against where the element was last placed.
 // Main thread only.
 #include "engine/core/Application.h"
-#include "engine/object/Component.h"
-#include "engine/object/Object.h"
+#include "engine/world/Component.h"
+#include "engine/world/Object.h"
 #include "engine/ui/RectTransform.h"
 
 class UIComponent : public engine::Component {

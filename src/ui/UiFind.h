@@ -1,8 +1,8 @@
 #pragma once
 // Finding components where the engine's finders do not look: up the hierarchy, and among the
 // inactive objects of the loaded scenes. Main thread only.
-#include "engine/object/GameObject.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/world/GameObject.h"
+#include "engine/world/SceneManager.h"
 
 namespace vyn {
 

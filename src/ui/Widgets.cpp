@@ -7,9 +7,9 @@
 #include "ads/AdsManager.h"
 #include "core/VynConfig.h"
 #include "engine/input/Input.h"
-#include "engine/object/GameObject.h"
-#include "engine/time/Time.h"
-#include "engine/ui/Renderer.h"
+#include "engine/world/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/graphics/Renderer.h"
 
 namespace vyn {
 

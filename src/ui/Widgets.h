@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "engine/core/Signal.h"
-#include "engine/object/Component.h"
-#include "engine/routine/Routine.h"
+#include "engine/world/Component.h"
+#include "engine/world/Routine.h"
 #include "engine/tween/Tween.h"
-#include "engine/ui/AnimationCurve.h"
+#include "engine/graphics/AnimationCurve.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"

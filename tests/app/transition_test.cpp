@@ -8,7 +8,7 @@
 #include "core/Excutor.h"
 #include "engagement/PushNotifications.h"
 #include "engine/resources/Resources.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/world/SceneManager.h"
 #include "engine/ui/Text.h"
 
 using testing_support::World;

@@ -8,7 +8,7 @@
 
 #include "World.h"
 #include "engine/audio/AudioClip.h"
-#include "engine/resources/PngDecoder.h"
+#include "engine/graphics/PngDecoder.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/resources/PlayerPrefs.h"
 #include "engine/resources/Resources.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/world/SceneManager.h"
 
 using testing_support::World;
 

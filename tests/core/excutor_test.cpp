@@ -10,7 +10,7 @@
 #include "core/Excutor.h"
 #include "core/Yielder.h"
 #include "engine/core/MainThread.h"
-#include "engine/time/Time.h"
+#include "engine/core/Time.h"
 #include "platform/reachability/Reachability.h"
 
 using testing_support::World;

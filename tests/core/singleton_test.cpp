@@ -7,7 +7,7 @@
 #include "core/SingletonScriptable.h"
 #include "core/VynConfig.h"
 #include "core/events/EventDispatcher.h"
-#include "engine/object/Find.h"
+#include "engine/world/Find.h"
 
 using testing_support::World;
 

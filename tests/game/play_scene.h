@@ -12,9 +12,9 @@
 #include "audio/SFX.h"
 #include "core/VynConfig.h"
 #include "engine/audio/AudioClip.h"
-#include "engine/object/Find.h"
+#include "engine/world/Find.h"
 #include "engine/resources/Resources.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/world/SceneManager.h"
 #include "engine/ui/Canvas.h"
 #include "game/GameCtrl.h"
 #include "game/HomeUI.h"
@@ -106,8 +106,7 @@ protected:
             engine::Resources::RegisterTemplate(
                 path,
                 std::make_shared<engine::Template>(
-                    path, [](engine::GameObject& root) { root.AddComponent<vyn::tonkle::ItemVisualCtrl>(); },
-                    true));
+                    path, [](engine::GameObject& root) { root.AddComponent<vyn::tonkle::ItemVisualCtrl>(); }, engine::RectTransform::Make));
         }
     }
 

@@ -152,7 +152,7 @@ TEST_F(Screens, EachCardHoldsOneAvatarOfItsModeAfterTheHomeScreenIsBuiltAgain) {
     for (vyn::tonkle::ModeInfo& mode : modes) {
         const std::string name = "Avatar_" + mode.Id();
         mode.avatarPrefab = std::make_shared<engine::Template>(
-            name, [](engine::GameObject&) {}, true);
+            name, [](engine::GameObject&) {}, engine::RectTransform::Make);
     }
     for (int load = 0; load < 2; ++load) {  // the second home screen reuses the pooled cards
         engine::SceneManager::Current().LoadScene(vyn::tonkle::kPlaySceneIndex);

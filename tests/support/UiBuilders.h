@@ -2,7 +2,7 @@
 // Builders of small interface trees for the tests of the interface layer and the screens.
 #include <string>
 
-#include "engine/object/GameObject.h"
+#include "engine/world/GameObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"

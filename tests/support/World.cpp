@@ -18,8 +18,8 @@ TempDir::~TempDir() {
     std::filesystem::remove_all(path_, ignored);
 }
 
-engine::HeadlessConfig MakeConfig(const std::string& dataPath, bool audio, const std::string& contentPath) {
-    engine::HeadlessConfig config;
+engine::HostConfig MakeConfig(const std::string& dataPath, bool audio, const std::string& contentPath) {
+    engine::HostConfig config;
     config.audio = audio;
     config.engine.application.dataPath = dataPath;
     config.engine.application.contentPath = contentPath;

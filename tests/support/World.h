@@ -26,7 +26,7 @@ private:
     std::filesystem::path path_;
 };
 
-engine::HeadlessConfig MakeConfig(const std::string& dataPath, bool audio = false,
+engine::HostConfig MakeConfig(const std::string& dataPath, bool audio = false,
                                   const std::string& contentPath = TONKLE_CONTENT_DIR);
 
 class World : public ::testing::Test {

@@ -5,11 +5,11 @@
 #include <numbers>
 #include <string>
 
-#include "engine/object/Template.h"
+#include "engine/world/Template.h"
 #include "engine/resources/Resources.h"
-#include "engine/time/Time.h"
-#include "engine/ui/Camera.h"
-#include "engine/ui/Renderer.h"
+#include "engine/core/Time.h"
+#include "engine/graphics/Camera.h"
+#include "engine/graphics/Renderer.h"
 #include "engine/ui/Text.h"
 #include "ui/BadgeIcon.h"
 #include "ui/Button3D.h"
@@ -34,7 +34,7 @@ protected:
         engine::Resources::RegisterTemplate(
             "NoticeText/NoticeText",
             std::make_shared<engine::Template>(
-                "NoticeText", [](engine::GameObject& root) { root.AddComponent<NoticeText>(); }, true));
+                "NoticeText", [](engine::GameObject& root) { root.AddComponent<NoticeText>(); }, engine::RectTransform::Make));
     }
     static engine::Text& Shown(NoticeText& notice) { return *notice.noticeText; }
     static float Height(NoticeText& notice) {

@@ -5,8 +5,8 @@
 
 #include <fmt/format.h>
 
-#include "engine/ui/Camera.h"
-#include "engine/ui/Renderer.h"
+#include "engine/graphics/Camera.h"
+#include "engine/graphics/Renderer.h"
 #include "ui/TutorialManager.h"
 #include "ui/TutorialSystem.h"
 #include "ui_scene.h"

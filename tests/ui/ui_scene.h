@@ -6,7 +6,7 @@
 #include "UiBuilders.h"
 #include "World.h"
 #include "core/VynConfig.h"
-#include "engine/object/GameObject.h"
+#include "engine/world/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"

@@ -6,7 +6,7 @@
 #include "app/UserData.h"
 #include "audio/SFX.h"
 #include "audio/SoundData.h"
-#include "engine/object/Find.h"
+#include "engine/world/Find.h"
 #include "engine/resources/Resources.h"
 #include "engine/ui/Text.h"
 #include "platform/vibrator/Vibrator.h"

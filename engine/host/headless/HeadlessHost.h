@@ -1,29 +1,43 @@
 #pragma once
 // The headless host: runs the engine on a virtual clock that its user drives. The engine's
-// background jobs finish before each frame, so a run does not depend on the machine's speed. Tests and the
-// headless game advance it frame by frame (`Step`) or by time (`Advance`), and inject touches,
-// keys, pause, focus and low-memory notifications. Main thread only.
+// background jobs finish before each frame, so a run does not depend on the machine's speed.
+// Tests, the script runner and the headless game advance it frame by frame (`Step`) or by time
+// (`Advance`), tap, drag and find objects on the screen, and inject pause, focus and low-memory
+// notifications. Audio is rendered offline in step with the clock (or played by a device the
+// program passes in); screenshots need a surface (engine/host/sdl gives an off-screen one).
+// Main thread only.
 #include <memory>
+#include <optional>
+#include <string>
 
-#include "engine/audio/AudioSystem.h"
+#include "engine/audio/AudioDevice.h"
 #include "engine/audio/OfflineAudioBackend.h"
-#include "engine/host/Engine.h"
+#include "engine/host/Host.h"
 
 namespace engine {
 
-struct HeadlessConfig {
-    EngineConfig engine;
-    double frameSeconds = 1.0 / 60.0;
-    // An offline audio device rendered in step with the virtual clock (to read or record the mix).
-    bool audio = false;
-};
-
-class HeadlessHost {
+class HeadlessHost final : public Host {
 public:
-    explicit HeadlessHost(const HeadlessConfig& config = {});
-    ~HeadlessHost();
+    explicit HeadlessHost(const HostConfig& config = {});
+    // With `device` the mixer plays through it (a sound card) instead of the offline device.
+    HeadlessHost(const HostConfig& config, std::unique_ptr<AudioDevice> device);
+    ~HeadlessHost() override;
+    HeadlessHost(const HeadlessHost&) = delete;  // deleted on purpose: it owns the engine
+    HeadlessHost& operator=(const HeadlessHost&) = delete;
 
-    Engine& engine() { return *engine_; }
+    Engine& engine() override { return *engine_; }
+    double clockSeconds() const override { return clock_; }
+    void Run(double seconds) override { Advance(seconds); }
+    void Quit() override {}
+    void Touch(int fingerId, Vector2 position, TouchPhase phase) override;
+    void KeyDown(KeyCode key) override;
+    AudioSystem* audio() override { return audio_.get(); }
+    bool StartRecording(const std::string& path) override;
+    void StopRecording() override;
+    bool SaveScreenshot(const std::string& path) override;
+
+    // Where screenshots are drawn; none: SaveScreenshot answers false.
+    void SetSurface(std::unique_ptr<Surface> surface) { surface_ = std::move(surface); }
 
     // One frame of the fixed step, or of the given length.
     void Step();
@@ -32,22 +46,29 @@ public:
     void Advance(double seconds);
     void StepFrames(int frames);
 
-    void Touch(int fingerId, Vector2 position, TouchPhase phase);
-    void KeyDown(KeyCode key);
+    // A press and a release on a screen point, a frame apart.
+    void Tap(Vector2 at);
+    // Finger 0 presses at `from`, moves to `to` over `seconds` (at least one frame) and lifts.
+    void Drag(Vector2 from, Vector2 to, double seconds);
+    // The screen point of the centre of the first active object that `path` names ("Name", or
+    // "Parent/Name" and so on up its parents); absent when there is none.
+    std::optional<Vector2> Locate(const std::string& path) const;
+
     void Pause(bool paused);
     void Focus(bool focused);
     void LowMemory();
 
     double frameSeconds() const { return frameSeconds_; }
-    // Absent unless the config asked for audio.
-    AudioSystem* audio() { return audio_.get(); }
+    // Absent when the mixer plays through a device passed in, or the config asked for no audio.
     OfflineAudioBackend* offlineAudio() { return offline_; }
 
 private:
     std::unique_ptr<Engine> engine_;
     std::unique_ptr<AudioSystem> audio_;
+    std::unique_ptr<Surface> surface_;
     OfflineAudioBackend* offline_ = nullptr;
     double frameSeconds_;
+    double clock_ = 0;
 };
 
 }  // namespace engine

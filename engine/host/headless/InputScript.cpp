@@ -116,34 +116,15 @@ ScriptParseResult ParseInputScript(const std::string& text) {
     return result;
 }
 
-InputScriptRunner::InputScriptRunner(HeadlessHost& host, Locate locate, Screenshot screenshot)
-    : host_(host), locate_(std::move(locate)), screenshot_(std::move(screenshot)) {}
+InputScriptRunner::InputScriptRunner(HeadlessHost& host, Screenshot screenshot)
+    : host_(host), screenshot_(std::move(screenshot)) {}
 
 std::optional<Vector2> InputScriptRunner::Resolve(const ScriptPoint& point, int line) {
     if (point.position) return point.position;
-    std::optional<Vector2> found = locate_ ? locate_(point.objectName) : std::nullopt;
+    std::optional<Vector2> found = host_.Locate(point.objectName);
     if (!found)
         errors_.push_back(fmt::format("line {}: no active object named '{}'", line, point.objectName));
     return found;
-}
-
-void InputScriptRunner::Tap(Vector2 at) {
-    host_.Touch(0, at, TouchPhase::Began);
-    host_.Step();
-    host_.Touch(0, at, TouchPhase::Ended);
-    host_.Step();
-}
-
-void InputScriptRunner::Drag(Vector2 from, Vector2 to, double seconds) {
-    host_.Touch(0, from, TouchPhase::Began);
-    host_.Step();
-    const int frames = std::max(1, static_cast<int>(seconds / host_.frameSeconds()));
-    for (int i = 1; i <= frames; ++i) {
-        host_.Touch(0, Lerp(from, to, static_cast<float>(i) / static_cast<float>(frames)), TouchPhase::Moved);
-        host_.Step();
-    }
-    host_.Touch(0, to, TouchPhase::Ended);
-    host_.Step();
 }
 
 bool InputScriptRunner::Run(const std::vector<ScriptStep>& steps) {
@@ -154,12 +135,12 @@ bool InputScriptRunner::Run(const std::vector<ScriptStep>& steps) {
                 host_.Advance(step.seconds);
                 break;
             case ScriptStep::Kind::Tap:
-                if (auto at = Resolve(step.from, step.line)) Tap(*at);
+                if (auto at = Resolve(step.from, step.line)) host_.Tap(*at);
                 break;
             case ScriptStep::Kind::Drag: {
                 auto from = Resolve(step.from, step.line);
                 auto to = Resolve(step.to, step.line);
-                if (from && to) Drag(*from, *to, step.seconds);
+                if (from && to) host_.Drag(*from, *to, step.seconds);
                 break;
             }
             case ScriptStep::Kind::Key:
@@ -167,7 +148,7 @@ bool InputScriptRunner::Run(const std::vector<ScriptStep>& steps) {
                 host_.Step();
                 break;
             case ScriptStep::Kind::Screenshot:
-                if (!screenshot_ || !screenshot_(step.path))
+                if (!(screenshot_ ? screenshot_(step.path) : host_.SaveScreenshot(step.path)))
                     errors_.push_back(
                         fmt::format("line {}: the screenshot {} could not be written", step.line, step.path));
                 break;

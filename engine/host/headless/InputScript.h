@@ -47,11 +47,11 @@ ScriptParseResult ParseInputScript(const std::string& text);
 
 class InputScriptRunner {
 public:
-    // Where an object's centre is on the screen; absent when there is no such active object.
-    using Locate = std::function<std::optional<Vector2>(const std::string& name)>;
+    // Writes a screenshot; none: the host's surface takes it.
     using Screenshot = std::function<bool(const std::string& path)>;
 
-    InputScriptRunner(HeadlessHost& host, Locate locate, Screenshot screenshot);
+    // Objects named in steps are found on the host's screen (HeadlessHost::Locate).
+    explicit InputScriptRunner(HeadlessHost& host, Screenshot screenshot = {});
 
     // Runs every step; answers false (with the reasons in errors()) when a step could not be done.
     // The session goes on after a failed step.
@@ -60,11 +60,8 @@ public:
 
 private:
     std::optional<Vector2> Resolve(const ScriptPoint& point, int line);
-    void Tap(Vector2 at);
-    void Drag(Vector2 from, Vector2 to, double seconds);
 
     HeadlessHost& host_;
-    Locate locate_;
     Screenshot screenshot_;
     std::vector<std::string> errors_;
 };

@@ -4,7 +4,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
-#include "engine/host/Engine.h"
+#include "engine/core/Engine.h"
 
 namespace engine {
 

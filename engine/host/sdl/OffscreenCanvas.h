@@ -9,7 +9,7 @@
 #include "engine/core/Signal.h"
 #include "engine/host/sdl/SdlHandles.h"
 #include "engine/host/sdl/UiRenderer.h"
-#include "engine/ui/Sprite.h"
+#include "engine/graphics/Sprite.h"
 
 namespace engine {
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
+#include "engine/host/sdl/OffscreenCanvas.h"
+#include "engine/host/sdl/SdlAudioBackend.h"
 
 namespace engine {
 
@@ -10,9 +12,46 @@ namespace {
 // A frame longer than this (a breakpoint, a dragged window) counts as this long.
 constexpr double kMaxFrameSeconds = 0.25;
 constexpr double kSoftwareFrameSeconds = 1.0 / 60.0;
+// Real frames jitter: two frames of lookahead keep every restart ahead of the sound card.
+constexpr int kSoundCardLookaheadFrames = 2048;
 }  // namespace
 
-SdlHost::SdlHost(const SdlHostConfig& config) {
+std::unique_ptr<AudioSystem> SdlHost::OpenSoundCard(const HostConfig& config) {
+    auto device = std::make_unique<SdlAudioBackend>();
+    if (!device->Open(kDefaultMixRate)) return nullptr;
+    AudioSystemConfig audio;
+    audio.lookaheadFrames =
+        config.audioLookaheadFrames > 0 ? config.audioLookaheadFrames : kSoundCardLookaheadFrames;
+    return std::make_unique<AudioSystem>(std::move(device), audio);
+}
+
+double SdlHost::clockSeconds() const {
+    return static_cast<double>(SDL_GetPerformanceCounter() - started_) /
+           static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+void SdlHost::Touch(int fingerId, Vector2 position, TouchPhase phase) {
+    InputState::Current().QueueTouch(fingerId, position, phase);
+}
+
+void SdlHost::KeyDown(KeyCode key) {
+    InputState::Current().QueueKeyDown(key);
+}
+
+bool SdlHost::StartRecording(const std::string& path) {
+    Log::Error("SdlHost: the sound card plays the mix; it is not recorded to " + path);
+    return false;
+}
+
+bool SdlHost::SaveScreenshot(const std::string& path) {
+    if (!ok()) return false;
+    OffscreenCanvas canvas;
+    canvas.Render();
+    return canvas.ok() && canvas.SavePng(path);
+}
+
+SdlHost::SdlHost(const HostConfig& config) {
+    started_ = SDL_GetPerformanceCounter();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error_ = std::string("SDL could not start: ") + SDL_GetError();
         Log::Error(error_);
@@ -41,7 +80,7 @@ SdlHost::SdlHost(const SdlHostConfig& config) {
     SDL_RenderSetLogicalSize(renderer_.get(), config.engine.screen.width, config.engine.screen.height);
 
     engine_ = std::make_unique<Engine>(config.engine);
-    if (config.makeAudio) audio_ = config.makeAudio();
+    if (config.audio) audio_ = OpenSoundCard(config);
     ui_ = std::make_unique<UiRenderer>(renderer_.get());
     renderConnection_ = engine_->render().Subscribe([this] { Draw(); });
 }
@@ -93,7 +132,7 @@ Vector2 SdlHost::ToScreen(int x, int y) const {
 }
 
 void SdlHost::PumpEvents() {
-    InputState& input = engine_->input();
+    InputState& input = InputState::Current();
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         switch (event.type) {

@@ -1,48 +1,51 @@
 #pragma once
 // The desktop host: a window showing the screen (scaled to fit), the real clock driving
 // Engine::RunFrame, the mouse as touch 0, Escape as the back key, pause and focus from the
-// window's events, and one picture drawn per frame on the engine's render notification.
+// window's events, one picture drawn per frame on the engine's render notification, and the
+// sound card (SdlAudioBackend) as the audio sink when the config asks for audio and one opens.
 // Main thread only.
 #include <functional>
 #include <memory>
 #include <string>
 
-#include "engine/audio/AudioSystem.h"
-#include "engine/host/Engine.h"
+#include "engine/host/Host.h"
 #include "engine/host/sdl/SdlHandles.h"
 #include "engine/host/sdl/UiRenderer.h"
 
 namespace engine {
 
-struct SdlHostConfig {
-    EngineConfig engine;
-    std::string title = "Tonkle";
-    // The window's size; the screen (engine.screen) is scaled into it keeping its aspect.
-    int windowWidth = 540;
-    int windowHeight = 960;
-    // The audio device back-end is plugged in here: called once the engine exists, it makes the
-    // audio system (with engine/audio/sdl/SdlAudioBackend on the desktop). Empty: no sound.
-    std::function<std::unique_ptr<AudioSystem>()> makeAudio;
-};
-
-class SdlHost {
+class SdlHost final : public Host {
 public:
-    explicit SdlHost(const SdlHostConfig& config = {});
-    ~SdlHost();
+    explicit SdlHost(const HostConfig& config = {});
+    ~SdlHost() override;
     SdlHost(const SdlHost&) = delete;  // deleted on purpose: it owns the window and the engine
     SdlHost& operator=(const SdlHost&) = delete;
 
     // False when SDL or the window could not start (see error()).
     bool ok() const { return engine_ != nullptr && renderer_ != nullptr; }
     const std::string& error() const { return error_; }
-    Engine& engine() { return *engine_; }
+    Engine& engine() override { return *engine_; }
 
+    double clockSeconds() const override;
     // Runs frames until the window is closed, Quit is called or `seconds` of real time have
     // passed (0: no limit).
-    void Run(double seconds = 0);
+    void Run(double seconds) override;
+    void Quit() override { quit_ = true; }
     // Runs `frames` frames, fewer when the window is closed or Quit is called first.
     void RunFrames(int frames);
-    void Quit() { quit_ = true; }
+
+    // The sound card as an audio system; none (logged) when no device opens.
+    static std::unique_ptr<AudioSystem> OpenSoundCard(const HostConfig& config);
+
+    void Touch(int fingerId, Vector2 position, TouchPhase phase) override;
+    void KeyDown(KeyCode key) override;
+    // None when the config asked for no audio or no sound card opened.
+    AudioSystem* audio() override { return audio_.get(); }
+    // The sound card plays the mix: nothing is recorded.
+    bool StartRecording(const std::string& path) override;
+    void StopRecording() override {}
+    // The screen drawn now into an off-screen picture, as the window shows it.
+    bool SaveScreenshot(const std::string& path) override;
 
 private:
     // Events, then one frame of the real time since `last`; answers the frame's length, or a
@@ -58,6 +61,7 @@ private:
     sdl::WindowPtr window_;
     sdl::RendererPtr renderer_;
     bool vsync_ = false;
+    Uint64 started_ = 0;
     // The engine goes before the window; the audio system before the engine, whose frame it joins.
     std::unique_ptr<Engine> engine_;
     std::unique_ptr<AudioSystem> audio_;

@@ -6,13 +6,13 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
-#include "engine/object/Find.h"
-#include "engine/object/LiveSet.h"
-#include "engine/ui/Camera.h"
+#include "engine/world/Find.h"
+#include "engine/world/LiveSet.h"
+#include "engine/graphics/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/DrawOrder.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/Renderer.h"
+#include "engine/graphics/Renderer.h"
 #include "engine/ui/Text.h"
 
 namespace engine {

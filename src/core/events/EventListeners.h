@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "core/events/EventDispatcher.h"
-#include "engine/object/Component.h"
-#include "engine/object/GameObject.h"
+#include "engine/world/Component.h"
+#include "engine/world/GameObject.h"
 
 namespace vyn {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Objects handed out and given back by the pool manager: a component implementing IPoolable marks
 // its object as poolable and hears when it is spawned and recycled. Main thread only.
-#include "engine/object/Component.h"
+#include "engine/world/Component.h"
 
 namespace vyn {
 

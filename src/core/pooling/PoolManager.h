@@ -9,7 +9,7 @@
 
 #include "core/SingletonBehaviour.h"
 #include "core/pooling/IPoolable.h"
-#include "engine/object/Template.h"
+#include "engine/world/Template.h"
 
 namespace vyn {
 

@@ -3,8 +3,8 @@
 // Main thread only.
 #include <vector>
 
-#include "engine/object/Component.h"
-#include "engine/object/Template.h"
+#include "engine/world/Component.h"
+#include "engine/world/Template.h"
 
 namespace vyn {
 

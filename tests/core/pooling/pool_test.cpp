@@ -2,7 +2,7 @@
 
 #include "World.h"
 #include "core/pooling/PoolManager.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/world/SceneManager.h"
 
 using testing_support::World;
 

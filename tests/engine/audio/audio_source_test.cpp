@@ -5,7 +5,7 @@
 #include "World.h"
 #include "audio_test_support.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/object/GameObject.h"
+#include "engine/world/GameObject.h"
 
 using namespace engine;
 using audio_test::ImpulseClip;

@@ -4,8 +4,8 @@
 
 #include "World.h"
 #include "engine/input/Input.h"
-#include "engine/object/GameObject.h"
-#include "engine/time/Time.h"
+#include "engine/world/GameObject.h"
+#include "engine/core/Time.h"
 
 using testing_support::World;
 

@@ -4,9 +4,11 @@
 
 #include "World.h"
 #include "engine/host/headless/InputScript.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/input/Input.h"
-#include "engine/object/GameObject.h"
-#include "engine/time/Time.h"
+#include "engine/world/GameObject.h"
+#include "engine/core/Time.h"
 
 using testing_support::World;
 
@@ -54,16 +56,20 @@ using ScriptRunner = World;
 
 TEST_F(ScriptRunner, PlaysTouchesOnNamedObjectsAndReportsWhatItCouldNotDo) {
     auto* finger = engine::GameObject::Create("finger")->AddComponent<Finger>();
+    engine::GameObject* canvas = engine::GameObject::Create<engine::RectTransform>("Canvas");
+    canvas->AddComponent<engine::Canvas>();
+    auto place = [&](const char* name, engine::Vector2 at) {
+        auto& rect = static_cast<engine::RectTransform&>(
+            engine::GameObject::Create<engine::RectTransform>(name, &canvas->transform())->transform());
+        rect.SetSizeDelta({40, 40});
+        rect.SetAnchoredPosition(at);
+    };
+    place("A", {-440, -860});  // the canvas fills the 1080 x 1920 screen, centred
+    place("B", {-340, -660});
     Step();
-    auto steps = engine::ParseInputScript("drag @A @B 0.1\nwait 1\ntap @Missing\nscreenshot x.png\n").steps;
-    engine::InputScriptRunner runner(
-        host(),
-        [](const std::string& name) -> std::optional<engine::Vector2> {
-            if (name == "A") return engine::Vector2{100, 100};
-            if (name == "B") return engine::Vector2{200, 300};
-            return std::nullopt;
-        },
-        nullptr);
+    ASSERT_EQ(host().Locate("Canvas/A"), (engine::Vector2{100, 100}));
+    auto steps = engine::ParseInputScript("drag @A @Canvas/B 0.1\nwait 1\ntap @Missing\nscreenshot x.png\n").steps;
+    engine::InputScriptRunner runner(host());
     EXPECT_FALSE(runner.Run(steps));
     ASSERT_FALSE(finger->seen.empty());
     EXPECT_EQ(finger->seen.front().phase, engine::TouchPhase::Began);

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "World.h"
-#include "engine/object/GameObject.h"
-#include "engine/time/Time.h"
+#include "engine/world/GameObject.h"
+#include "engine/core/Time.h"
 #include "engine/tween/Tween.h"
 
 using testing_support::World;

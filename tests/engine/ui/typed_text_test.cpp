@@ -40,7 +40,7 @@ protected:
         Step();
     }
     void Type(const std::string& typed) {
-        engine().input().QueueText(typed);
+        engine::InputState::Current().QueueText(typed);
         Step();
     }
 
@@ -59,7 +59,7 @@ TEST_F(NameField, TypedTextReachesTheFieldOnlyWhileFocused) {
     EXPECT_EQ(label->text(), "Anaïs");
 
     // Typed and erased within one frame: the typing comes first.
-    engine().input().QueueText("!");
+    engine::InputState::Current().QueueText("!");
     host().KeyDown(engine::KeyCode::Backspace);
     Step();
     EXPECT_EQ(field->text(), "Anaïs");

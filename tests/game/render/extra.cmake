@@ -1,2 +1,2 @@
 # Screens drawn off-screen with the SDL renderer, and the desktop host on the dummy video driver.
-target_link_libraries(${TEST_TARGET} PRIVATE engine_sdl)
+target_link_libraries(${TEST_TARGET} PRIVATE engine_host_sdl)

@@ -5,8 +5,8 @@
 
 #include "../ui_scene.h"
 #include "engine/host/sdl/OffscreenCanvas.h"
-#include "engine/ui/Camera.h"
-#include "engine/ui/Renderer.h"
+#include "engine/graphics/Camera.h"
+#include "engine/graphics/Renderer.h"
 #include "engine/ui/Text.h"
 
 using namespace ui_scene;

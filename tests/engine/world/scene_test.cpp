@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "World.h"
+#include "engine/world/Find.h"
+#include "engine/world/GameObject.h"
+#include "engine/world/SceneManager.h"
+
+using testing_support::World;
+
+namespace {
+
+class Marker : public engine::Component {};
+
+class SceneLoading : public World {
+protected:
+    SceneLoading() {
+        engine::SceneManager& scenes = engine::SceneManager::Current();
+        scenes.Register(0, "Loading", [] { engine::GameObject::Create("loading")->AddComponent<Marker>(); });
+        scenes.Register(1, "Home", [] { engine::GameObject::Create("home")->AddComponent<Marker>(); });
+        scenes.sceneUnloaded()
+            .Subscribe([this](const engine::Scene& s) { unloaded.push_back(s.name()); })
+            .Release();
+    }
+    std::vector<std::string> unloaded;
+};
+
+TEST_F(SceneLoading, AsyncLoadReportsProgressAndHoldsActivation) {
+    auto& scenes = engine::SceneManager::Current();
+    ASSERT_TRUE(scenes.LoadScene(0));
+    auto operation = scenes.LoadSceneAsync("Home");
+    ASSERT_TRUE(operation);
+    operation->SetAllowSceneActivation(false);
+    float last = -1;
+    for (int i = 0; i < 10; ++i) {
+        Step();
+        EXPECT_GE(operation->progress(), last);
+        last = operation->progress();
+    }
+    EXPECT_FLOAT_EQ(operation->progress(), 0.9f);
+    EXPECT_FALSE(operation->isDone());
+    EXPECT_EQ(scenes.activeScene().name(), "Loading");
+
+    bool completed = false;
+    operation->completed().Subscribe([&] { completed = true; }).Release();
+    operation->SetAllowSceneActivation(true);
+    Step();
+    EXPECT_TRUE(operation->isDone());
+    EXPECT_TRUE(completed);
+    EXPECT_FLOAT_EQ(operation->progress(), 1);
+    EXPECT_EQ(scenes.activeScene().name(), "Home");
+    EXPECT_EQ(unloaded, (std::vector<std::string>{"Loading"}));
+}
+
+TEST_F(SceneLoading, ALoadDestroysEveryObjectButThoseMarkedToSurvive) {
+    auto& scenes = engine::SceneManager::Current();
+    scenes.LoadScene(0);
+    auto* keeper = engine::GameObject::Create("keeper");
+    auto* kept = engine::GameObject::Create("kept child", &keeper->transform());
+    engine::DontDestroyOnLoad(kept);  // marks its root
+    engine::Ref<engine::GameObject> loading(&engine::FindObjectOfType<Marker>()->gameObject());
+    scenes.LoadScene(1);
+    EXPECT_FALSE(loading);
+    EXPECT_TRUE(keeper->IsAlive());
+    EXPECT_TRUE(keeper->survivesSceneLoads());
+    EXPECT_EQ(&keeper->scene()->name(), &scenes.survivingScene().name());
+    EXPECT_EQ(engine::FindObjectOfType<Marker>()->name(), "home");
+}
+
+TEST_F(SceneLoading, ALoadAskedForDuringAFrameTakesEffectAtItsEnd) {
+    auto& scenes = engine::SceneManager::Current();
+    scenes.LoadScene(0);
+    struct Loader : engine::Component {
+        void Update() override { engine::SceneManager::Current().LoadScene(1); }
+    };
+    auto* loader = engine::GameObject::Create("loader")->AddComponent<Loader>();
+    engine::Ref<Loader> ref(loader);
+    Step();
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(scenes.activeScene().name(), "Home");
+}
+
+TEST_F(SceneLoading, UnknownScenesAreRefusedWithAnError) {
+    auto& scenes = engine::SceneManager::Current();
+    EXPECT_FALSE(scenes.LoadScene(7));
+    EXPECT_EQ(scenes.LoadSceneAsync("Nowhere"), nullptr);
+    EXPECT_EQ(log_.CountOfType(engine::LogType::Error), 2);
+}
+
+}  // namespace
