@@ -1,9 +1,9 @@
 #pragma once
 // Runs a component's hook; an exception it throws is logged and the engine goes on, as in every
 // component engine. Engine-internal.
+#include <string>
 #include <exception>
 
-#include <fmt/format.h>
 
 #include "engine/core/Log.h"
 
@@ -24,9 +24,9 @@ void Guarded(const Who& who, const char* hook, Fn&& fn) {
     try {
         fn();
     } catch (const std::exception& e) {
-        Log::Error(fmt::format("Exception in {} of {}: {}", hook, NameOf(who), e.what()));
+        Log::Error(std::string("Exception in ") + hook + " of " + NameOf(who) + ": " + e.what());
     } catch (...) {
-        Log::Error(fmt::format("Exception in {} of {}", hook, NameOf(who)));
+        Log::Error(std::string("Exception in ") + hook + " of " + NameOf(who));
     }
 }
 

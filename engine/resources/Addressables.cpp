@@ -1,5 +1,7 @@
 #include "engine/resources/Addressables.h"
 
+#include <nlohmann/json.hpp>
+
 #include <filesystem>
 #include <fstream>
 
@@ -35,7 +37,7 @@ AddressableResult Addressables::Load(const std::string& contentPath, const std::
         return answer;
     }
     try {
-        answer.result = nlohmann::json::parse(in);
+        answer.result = std::make_shared<const nlohmann::json>(nlohmann::json::parse(in));
         answer.succeeded = true;
     } catch (const std::exception& e) {
         answer.error = e.what();

@@ -3,17 +3,18 @@
 // on the engine's background thread, and the result is handed to the main thread, where the
 // callback runs at the start of a later frame. Main thread only (the callback too).
 #include <functional>
-#include <optional>
+#include <memory>
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 namespace engine {
 
 struct AddressableResult {
     bool succeeded = false;
-    std::optional<nlohmann::json> result;  // present when succeeded and the file held data
-    std::string error;                     // why it failed
+    // Present when succeeded and the file held data (include <nlohmann/json.hpp> to read it).
+    std::shared_ptr<const nlohmann::json> result;
+    std::string error;  // why it failed
 };
 
 class Addressables {

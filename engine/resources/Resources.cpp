@@ -5,6 +5,7 @@
 #include <map>
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
@@ -53,6 +54,18 @@ std::optional<nlohmann::json> Resources::LoadJson(const std::string& path) {
     } catch (const std::exception& e) {
         ReportMalformed(path, e.what());
         return std::nullopt;
+    }
+}
+
+bool Resources::Read(const std::string& path, void (*read)(const nlohmann::json& json, void* out), void* out) {
+    std::optional<nlohmann::json> json = LoadJson(path);
+    if (!json) return false;
+    try {
+        read(*json, out);
+        return true;
+    } catch (const std::exception& e) {
+        ReportMalformed(path, e.what());
+        return false;
     }
 }
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/world/Template.h"
@@ -25,17 +25,17 @@ public:
     static std::optional<nlohmann::json> LoadJson(const std::string& path);
 
     // Absent when missing or when the data does not fit T (logged as a warning with the reason).
+    // T is read by the from_json beside it, so this header needs only json's declarations.
     template <class T>
     static std::optional<T> Load(const std::string& path) {
-        std::optional<nlohmann::json> json = LoadJson(path);
-        if (!json) return std::nullopt;
-        try {
-            return json->get<T>();
-        } catch (const std::exception& e) {
-            ReportMalformed(path, e.what());
-            return std::nullopt;
-        }
+        T value{};
+        auto read = [](const nlohmann::json& json, void* out) { from_json(json, *static_cast<T*>(out)); };
+        if (!Read(path, read, &value)) return std::nullopt;
+        return value;
     }
+    // Reads the data at `path` with `read` into `out`; false when missing or when `read` threw
+    // (logged as a warning with the reason).
+    static bool Read(const std::string& path, void (*read)(const nlohmann::json& json, void* out), void* out);
 
     static void ReportMalformed(const std::string& path, const std::string& reason);
 

@@ -1,5 +1,7 @@
 #include "engine/world/Component.h"
 
+#include <fmt/format.h>
+
 #include "engine/world/World.h"
 #include "engine/world/FrameLoop.h"
 #include "engine/world/GameObject.h"

@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "analytics/Tracking.h"
 #include "core/Logs.h"
 #include "core/Service.h"

@@ -1,5 +1,7 @@
 #include "audio/SoundData.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/resources/Resources.h"
 
 namespace vyn {

@@ -11,7 +11,6 @@
 // then calls the base's. Main thread only.
 #include <string>
 
-#include <fmt/format.h>
 
 #include "core/Logs.h"
 #include "engine/core/TypeName.h"
@@ -63,7 +62,7 @@ public:
 
 protected:
     static std::string ResourcePath() {
-        return fmt::format("{0}/{1}", engine::SimpleTypeName<T>(), engine::SimpleTypeName<T>());
+        return engine::SimpleTypeName<T>() + "/" + engine::SimpleTypeName<T>();
     }
 
     virtual bool DontDestroy() const { return false; }

@@ -7,7 +7,6 @@
 #include <memory>
 #include <string>
 
-#include <fmt/format.h>
 
 #include "core/Logs.h"
 #include "engine/core/TypeName.h"
@@ -70,7 +69,7 @@ public:
 
 protected:
     static std::string ResourcePath() {
-        return fmt::format("{0}/{1}", engine::SimpleTypeName<T>(), engine::SimpleTypeName<T>());
+        return engine::SimpleTypeName<T>() + "/" + engine::SimpleTypeName<T>();
     }
     virtual void Initialize() = 0;
 

@@ -1,10 +1,10 @@
 #pragma once
 // A list of authored records in authoring order, with index access that fails loudly and the
 // choice of a random record that is not yet unlocked. Main thread only.
+#include <string>
 #include <stdexcept>
 #include <vector>
 
-#include <fmt/format.h>
 
 #include "core/Logs.h"
 #include "engine/core/Random.h"
@@ -24,9 +24,10 @@ public:
     // Logs, then throws std::out_of_range, for an index outside the list.
     T& GetItem(int idx) {
         if (idx < 0 || idx >= static_cast<int>(data.size())) {
-            Logs::LogError(
-                fmt::format("Cannot found item with idx={0}, total data length={1}", idx, data.size()));
-            throw std::out_of_range(fmt::format("item index {} of {}", idx, data.size()));
+            const std::string index = std::to_string(idx);
+            const std::string length = std::to_string(data.size());
+            Logs::LogError("Cannot found item with idx=" + index + ", total data length=" + length);
+            throw std::out_of_range("item index " + index + " of " + length);
         }
         return data[static_cast<size_t>(idx)];
     }

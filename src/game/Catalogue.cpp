@@ -1,5 +1,7 @@
 #include "game/Catalogue.h"
 
+#include <nlohmann/json.hpp>
+
 #include "app/UserData.h"
 #include "engine/graphics/Sprites.h"
 #include "engine/resources/Resources.h"

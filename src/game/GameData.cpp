@@ -1,5 +1,7 @@
 #include "game/GameData.h"
 
+#include <nlohmann/json.hpp>
+
 #include <fmt/format.h>
 
 #include "app/AddressableLoader.h"

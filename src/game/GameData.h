@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "core/SingletonScriptable.h"
 #include "game/Catalogue.h"

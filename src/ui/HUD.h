@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include <fmt/format.h>
 
 #include "core/Logs.h"
 #include "core/SingletonBehaviour.h"
@@ -43,8 +42,7 @@ public:
             frames.emplace_back(found);
             return found;
         }
-        Logs::LogError(fmt::format("{0} Type {1} was not assign!", this->gameObject().name(),
-                                   engine::SimpleTypeName<F>()));
+        Logs::LogError(this->gameObject().name() + " Type " + engine::SimpleTypeName<F>() + " was not assign!");
         return nullptr;
     }
 

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <vector>
+#include <nlohmann/json.hpp>
 
 #include "World.h"
 #include "audio/SFX.h"

@@ -2,6 +2,7 @@
 
 #include <set>
 #include <stdexcept>
+#include <nlohmann/json.hpp>
 
 #include "World.h"
 #include "app/UserData.h"

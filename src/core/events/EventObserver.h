@@ -12,7 +12,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include <fmt/format.h>
 
 #include "core/Logs.h"
 #include "core/events/Listener.h"
@@ -42,7 +41,7 @@ public:
     bool EnableDebugLog = false;
 
     void AddByHashCode(const Key& key, ListenerId id, Call action) {
-        if (EnableDebugLog) DebugLog(fmt::format("Register Key: {0} - {1}", KeyName(key), id.hashCode()));
+        if (EnableDebugLog) DebugLog("Register Key: " + KeyName(key) + " - " + std::to_string(id.hashCode()));
         auto& listeners = observerDictionary[key];
         for (auto& entry : listeners) {
             if (entry.id == id) {
@@ -57,12 +56,12 @@ public:
         auto found = observerDictionary.find(key);
         if (found == observerDictionary.end()) return;
         std::erase_if(found->second, [&](const Entry& e) { return e.id == id; });
-        if (EnableDebugLog) DebugLog(fmt::format("UnRegister Key: {0} - {1}", KeyName(key), id.hashCode()));
+        if (EnableDebugLog) DebugLog("UnRegister Key: " + KeyName(key) + " - " + std::to_string(id.hashCode()));
     }
 
     void RemoveByKey(const Key& key) {
         if (observerDictionary.erase(key) > 0 && EnableDebugLog)
-            DebugLog(fmt::format("UnRegister All of Key: {0}", KeyName(key)));
+            DebugLog("UnRegister All of Key: " + KeyName(key));
     }
 
     void RemoveAllListener() { observerDictionary.clear(); }
@@ -72,7 +71,7 @@ public:
         if (found == observerDictionary.end() || found->second.empty()) return;
         const std::vector<Entry>& listeners = found->second;
         if (EnableDebugLog)
-            DebugLog(fmt::format("Dispatch total_events={0}, key={1})", listeners.size(), KeyName(key)));
+            DebugLog("Dispatch total_events=" + std::to_string(listeners.size()) + ", key=" + KeyName(key) + ")");
         // The snapshot lives on the stack for up to kInline listeners (entries are trivially
         // copyable, so it is a plain copy of the ones in use).
         const size_t count = listeners.size();
@@ -88,8 +87,8 @@ public:
         for (size_t i = 0; i < count; ++i) {
             if (!snapshot[i].call) continue;
             if (EnableDebugLog)
-                DebugLog(fmt::format("Invoke callback: key={0}, action={1})", KeyName(key),
-                                     snapshot[i].id.hashCode()));
+                DebugLog("Invoke callback: key=" + KeyName(key) + ", action=" +
+                         std::to_string(snapshot[i].id.hashCode()) + ")");
             snapshot[i].call(param);
         }
     }
