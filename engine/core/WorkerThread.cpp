@@ -51,6 +51,9 @@ void WorkerThread::Run() {
             job();
         } catch (const std::exception& e) {
             Log::Error(fmt::format("Exception in a background job: {}", e.what()));
+        } catch (...) {
+            // Anything else thrown would end the process from this thread.
+            Log::Error("Exception in a background job");
         }
     }
 }
