@@ -11,10 +11,10 @@
 #include "core/VynConfig.h"
 #include "core/events/EventDispatcher.h"
 #include "engine/core/Log.h"
-#include "engine/host/headless/HeadlessHost.h"
-#include "engine/world/GameObject.h"
 #include "engine/core/Time.h"
+#include "engine/host/headless/HeadlessHost.h"
 #include "engine/tween/Tween.h"
+#include "engine/world/GameObject.h"
 #include "platform/reachability/Reachability.h"
 
 namespace tonkle_app {

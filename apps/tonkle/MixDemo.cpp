@@ -13,13 +13,13 @@
 #include "audio/SFX.h"
 #include "core/VynConfig.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/Time.h"
 #include "engine/host/headless/HeadlessHost.h"
-#include "engine/world/GameObject.h"
+#include "engine/host/sdl/OpenHost.h"
 #include "engine/resources/Addressables.h"
 #include "engine/resources/Resources.h"
-#include "engine/core/Time.h"
+#include "engine/world/GameObject.h"
 #include "game/Catalogue.h"
-#include "engine/host/sdl/OpenHost.h"
 
 namespace tonkle_app {
 namespace {

@@ -5,9 +5,9 @@
 #include <fmt/format.h>
 
 #include "engine/audio/OfflineAudioBackend.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
-#include "engine/core/Engine.h"
 
 namespace engine {
 namespace {

@@ -1,9 +1,8 @@
 #pragma once
 // Runs a component's hook; an exception it throws is logged and the engine goes on, as in every
 // component engine. Engine-internal.
-#include <string>
 #include <exception>
-
+#include <string>
 
 #include "engine/core/Log.h"
 

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "engine/world/GameObject.h"
 #include "engine/core/Time.h"
-#include "engine/ui/Image.h"
 #include "engine/graphics/Renderer.h"
+#include "engine/ui/Image.h"
+#include "engine/world/GameObject.h"
 
 namespace engine {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/world/Component.h"
 #include "engine/graphics/Sprite.h"
+#include "engine/world/Component.h"
 
 namespace engine {
 

@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "engine/core/Random.h"
-#include "engine/world/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/world/GameObject.h"
 
 namespace engine {
 

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/graphics/Sprite.h"
+#include "engine/ui/Image.h"
 #include "engine/world/Component.h"
 #include "engine/world/Object.h"
-#include "engine/ui/Image.h"
-#include "engine/graphics/Sprite.h"
 
 namespace engine {
 

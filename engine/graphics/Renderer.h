@@ -5,9 +5,9 @@
 #include <memory>
 
 #include "engine/core/Math.h"
-#include "engine/world/Component.h"
 #include "engine/graphics/Material.h"
 #include "engine/graphics/Sprite.h"
+#include "engine/world/Component.h"
 
 namespace engine {
 

@@ -6,8 +6,8 @@
 #include <fstream>
 
 #include "engine/core/Application.h"
-#include "engine/core/WorkerThread.h"
 #include "engine/core/Engine.h"
+#include "engine/core/WorkerThread.h"
 
 namespace engine {
 

@@ -8,10 +8,10 @@
 #include <fmt/format.h>
 
 #include "engine/core/Application.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
 #include "engine/core/Signal.h"
-#include "engine/core/Engine.h"
 
 namespace engine {
 namespace {

@@ -8,8 +8,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Application.h"
-#include "engine/core/Log.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 
 namespace engine {
 
@@ -57,7 +57,8 @@ std::optional<nlohmann::json> Resources::LoadJson(const std::string& path) {
     }
 }
 
-bool Resources::Read(const std::string& path, void (*read)(const nlohmann::json& json, void* out), void* out) {
+bool Resources::Read(const std::string& path, void (*read)(const nlohmann::json& json, void* out),
+                     void* out) {
     std::optional<nlohmann::json> json = LoadJson(path);
     if (!json) return false;
     try {

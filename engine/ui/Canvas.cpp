@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "engine/core/Application.h"
+#include "engine/ui/GridLayoutGroup.h"
 #include "engine/world/Find.h"
 #include "engine/world/GameObject.h"
 #include "engine/world/LiveSet.h"
-#include "engine/ui/GridLayoutGroup.h"
 
 namespace engine {
 

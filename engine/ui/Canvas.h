@@ -4,8 +4,8 @@
 // may override the sorting order to be drawn, and hit, above or below its parent's content.
 // Screen pixels and world units coincide for the interface (origin bottom-left).
 // Main thread only.
-#include "engine/world/Component.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/world/Component.h"
 
 namespace engine {
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/ui/Canvas.h"
 #include "engine/world/GameObject.h"
 #include "engine/world/SceneManager.h"
-#include "engine/ui/Canvas.h"
 
 namespace engine {
 

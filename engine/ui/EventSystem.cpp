@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "engine/core/Engine.h"
-#include "engine/world/Find.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/DrawOrder.h"
+#include "engine/world/Find.h"
 
 namespace engine {
 

@@ -12,9 +12,9 @@
 
 #include "engine/core/Math.h"
 #include "engine/input/Input.h"
+#include "engine/ui/Graphic.h"
 #include "engine/world/Component.h"
 #include "engine/world/GameObject.h"
-#include "engine/ui/Graphic.h"
 
 namespace engine {
 

@@ -1,7 +1,7 @@
 #include "engine/ui/Graphic.h"
 
-#include "engine/world/GameObject.h"
 #include "engine/ui/Canvas.h"
+#include "engine/world/GameObject.h"
 
 namespace engine {
 

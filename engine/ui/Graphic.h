@@ -7,13 +7,12 @@
 
 #include "engine/core/Math.h"
 #include "engine/graphics/Material.h"
-#include "engine/world/Component.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/world/Component.h"
 
 namespace engine {
 
 class Canvas;
-
 
 class Graphic : public Component {
 public:

@@ -2,8 +2,8 @@
 // Places the active children of its element in a grid of equal cells, from the top-left corner,
 // row by row. Disabling the component leaves the children where they are, so a screen can switch
 // the grid off and move its cells by hand. Main thread only.
-#include "engine/world/Component.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/world/Component.h"
 
 namespace engine {
 

@@ -2,8 +2,8 @@
 // A picture on the interface: a sprite (or a plain colour without one) stretched over the
 // element's rectangle, optionally cut by a horizontal or vertical fill. The override sprite,
 // when set, is shown instead of the sprite. Main thread only.
-#include "engine/ui/Graphic.h"
 #include "engine/graphics/Sprite.h"
+#include "engine/ui/Graphic.h"
 
 namespace engine {
 

@@ -2,9 +2,9 @@
 // A scroll view: a content rectangle moved vertically inside a viewport, by dragging or through
 // the normalised vertical position (0 shows the bottom of the content, 1 its top).
 // Main thread only.
-#include "engine/world/Object.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/world/Object.h"
 
 namespace engine {
 

@@ -2,11 +2,11 @@
 
 #include <fmt/format.h>
 
-#include "engine/world/World.h"
+#include "engine/core/Guarded.h"
 #include "engine/world/FrameLoop.h"
 #include "engine/world/GameObject.h"
-#include "engine/core/Guarded.h"
 #include "engine/world/RoutineRunner.h"
+#include "engine/world/World.h"
 
 namespace engine {
 

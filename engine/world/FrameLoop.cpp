@@ -2,9 +2,9 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/Guarded.h"
 #include "engine/world/Component.h"
 #include "engine/world/GameObject.h"
-#include "engine/core/Guarded.h"
 
 namespace engine {
 

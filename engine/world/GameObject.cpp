@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
-#include "engine/world/World.h"
 #include "engine/world/FrameLoop.h"
 #include "engine/world/RoutineRunner.h"
 #include "engine/world/SceneManager.h"
+#include "engine/world/World.h"
 
 namespace engine {
 

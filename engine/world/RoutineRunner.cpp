@@ -4,8 +4,8 @@
 
 #include <fmt/format.h>
 
-#include "engine/core/Log.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/world/Component.h"
 
 namespace engine {

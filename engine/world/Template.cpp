@@ -1,11 +1,10 @@
 #include "engine/world/Template.h"
 
-
 namespace engine {
 
 GameObject* Template::Build(Transform* parent) const {
-    GameObject* root = GameObject::CreateWith(
-        name_, makeRoot_ ? makeRoot_() : std::make_unique<Transform>(), parent);
+    GameObject* root =
+        GameObject::CreateWith(name_, makeRoot_ ? makeRoot_() : std::make_unique<Transform>(), parent);
     root->SetActive(false);
     root->transform().SetLocalPosition(position);
     root->transform().SetLocalScale(localScale);

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/world/GameObject.h"
 #include "engine/tween/Tween.h"
+#include "engine/world/GameObject.h"
 #include "ui/UiTween.h"
 
 namespace vyn {

@@ -3,9 +3,9 @@
 // filled image, an optional handle riding on the end of the fill, and a "Loading" caption.
 // Main thread only.
 #include "app/LoadingText.h"
-#include "engine/world/Component.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/world/Component.h"
 
 namespace vyn {
 

@@ -1,7 +1,7 @@
 #include "app/LoadingText.h"
 
-#include "engine/world/GameObject.h"
 #include "engine/tween/Tween.h"
+#include "engine/world/GameObject.h"
 #include "ui/UiTween.h"
 
 namespace vyn {

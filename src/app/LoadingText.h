@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/world/Component.h"
 #include "engine/ui/Text.h"
+#include "engine/world/Component.h"
 
 namespace vyn {
 

@@ -8,12 +8,12 @@
 #include "engagement/PushNotifications.h"
 #include "engagement/RatePopup.h"
 #include "engine/core/Log.h"
-#include "engine/world/Find.h"
 #include "engine/resources/Resources.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/world/Find.h"
 #include "ui/UiTween.h"
 
 namespace vyn {
@@ -127,7 +127,8 @@ engine::TemplateRef Transition::DefaultTemplate() {
             transition->loadingProgressBar = progress;
             bar->SetActive(false);
             frame->SetActive(false);
-        }, engine::RectTransform::Make);
+        },
+        engine::RectTransform::Make);
 }
 
 bool Transition::IsShowing() const {

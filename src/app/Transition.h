@@ -15,11 +15,11 @@
 
 #include "app/FadeState.h"
 #include "app/LoadingProgressBar.h"
+#include "engine/ui/Image.h"
 #include "engine/world/Component.h"
-#include "engine/world/Template.h"
 #include "engine/world/Routine.h"
 #include "engine/world/SceneManager.h"
-#include "engine/ui/Image.h"
+#include "engine/world/Template.h"
 
 namespace vyn {
 

@@ -7,8 +7,8 @@
 
 #include "core/events/EventDispatcher.h"
 #include "engine/core/Application.h"
-#include "engine/core/Log.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/resources/PlayerPrefs.h"
 
 namespace vyn {

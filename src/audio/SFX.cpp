@@ -5,10 +5,10 @@
 #include "audio/SoundData.h"
 #include "core/VynConfig.h"
 #include "core/Yielder.h"
-#include "engine/resources/PlayerPrefs.h"
-#include "engine/world/SceneManager.h"
 #include "engine/core/Time.h"
+#include "engine/resources/PlayerPrefs.h"
 #include "engine/tween/Tween.h"
+#include "engine/world/SceneManager.h"
 
 namespace vyn {
 

@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "core/Logs.h"
-#include "engine/core/TypeName.h"
 #include "engine/core/Engine.h"
+#include "engine/core/TypeName.h"
 
 namespace vyn {
 

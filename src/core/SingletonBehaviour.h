@@ -11,13 +11,12 @@
 // then calls the base's. Main thread only.
 #include <string>
 
-
 #include "core/Logs.h"
-#include "engine/core/TypeName.h"
 #include "engine/core/Engine.h"
+#include "engine/core/TypeName.h"
+#include "engine/resources/Resources.h"
 #include "engine/world/Find.h"
 #include "engine/world/GameObject.h"
-#include "engine/resources/Resources.h"
 
 namespace vyn {
 

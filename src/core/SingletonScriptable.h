@@ -7,10 +7,9 @@
 #include <memory>
 #include <string>
 
-
 #include "core/Logs.h"
-#include "engine/core/TypeName.h"
 #include "engine/core/Engine.h"
+#include "engine/core/TypeName.h"
 #include "engine/resources/Resources.h"
 
 namespace vyn {

@@ -1,10 +1,9 @@
 #pragma once
 // A list of authored records in authoring order, with index access that fails loudly and the
 // choice of a random record that is not yet unlocked. Main thread only.
-#include <string>
 #include <stdexcept>
+#include <string>
 #include <vector>
-
 
 #include "core/Logs.h"
 #include "engine/core/Random.h"

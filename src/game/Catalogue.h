@@ -9,8 +9,8 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "engine/audio/AudioClip.h"
-#include "engine/world/Template.h"
 #include "engine/graphics/Sprite.h"
+#include "engine/world/Template.h"
 #include "game/AHardData.h"
 
 namespace vyn::tonkle {

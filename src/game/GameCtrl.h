@@ -11,10 +11,10 @@
 
 #include "ads/AdBreakPopup.h"
 #include "core/SingletonBehaviour.h"
-#include "engine/world/GameObject.h"
-#include "engine/world/Template.h"
-#include "engine/world/Routine.h"
 #include "engine/ui/Image.h"
+#include "engine/world/GameObject.h"
+#include "engine/world/Routine.h"
+#include "engine/world/Template.h"
 #include "game/Catalogue.h"
 #include "game/GameEvents.h"
 #include "game/ItemIconCtrl.h"

@@ -1,8 +1,8 @@
 #include "game/InputCtrl.h"
 
 #include "engine/core/Application.h"
-#include "engine/input/Input.h"
 #include "engine/graphics/Camera.h"
+#include "engine/input/Input.h"
 #include "engine/ui/EventSystem.h"
 
 namespace vyn {

@@ -4,8 +4,8 @@
 #include "analytics/Tracking.h"
 #include "app/UserData.h"
 #include "core/events/EventListeners.h"
-#include "engine/tween/Tween.h"
 #include "engine/graphics/Camera.h"
+#include "engine/tween/Tween.h"
 #include "game/InputCtrl.h"
 
 namespace vyn::tonkle {

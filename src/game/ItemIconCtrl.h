@@ -3,10 +3,10 @@
 // controller decides where the item lands), greyed while its item stands on a slot, and asking
 // for a rewarded advertisement while its item is locked. Main thread only.
 #include "engine/core/Math.h"
-#include "engine/world/GameObject.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
+#include "engine/world/GameObject.h"
 #include "game/Catalogue.h"
 #include "game/GameEvents.h"
 #include "ui/UIComponent.h"

@@ -7,8 +7,8 @@
 
 #include "engine/core/Math.h"
 #include "engine/effects/Animation.h"
-#include "engine/world/Component.h"
 #include "engine/graphics/Renderer.h"
+#include "engine/world/Component.h"
 
 namespace vyn::tonkle {
 

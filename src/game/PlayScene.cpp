@@ -4,12 +4,12 @@
 #include <string>
 
 #include "ads/AdBreakPopup.h"
-#include "engine/graphics/Sprites.h"
 #include "engine/core/Application.h"
 #include "engine/effects/ParticleSystem.h"
+#include "engine/graphics/Camera.h"
+#include "engine/graphics/Sprites.h"
 #include "engine/resources/Resources.h"
 #include "engine/ui/Button.h"
-#include "engine/graphics/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/GridLayoutGroup.h"
@@ -207,7 +207,8 @@ engine::TemplateRef IconTemplate() {
             Picture(badge, "Sprites/UI/ad");
             badge->SetActive(false);
             icon->adsMask = badge;
-        }, engine::RectTransform::Make);
+        },
+        engine::RectTransform::Make);
 }
 
 engine::TemplateRef ModeCardTemplate() {
@@ -232,7 +233,8 @@ engine::TemplateRef ModeCardTemplate() {
             card->nameText = name;
             card->playButton = play->Button();
             card->adsButton = ads->Button();
-        }, engine::RectTransform::Make);
+        },
+        engine::RectTransform::Make);
 }
 
 HomeUI* BuildHome(engine::Transform* parent) {

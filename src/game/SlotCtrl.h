@@ -8,9 +8,9 @@
 #include <string>
 
 #include "engine/effects/ParticleSystem.h"
+#include "engine/ui/Image.h"
 #include "engine/world/GameObject.h"
 #include "engine/world/Template.h"
-#include "engine/ui/Image.h"
 #include "game/Catalogue.h"
 #include "game/ItemVisualCtrl.h"
 #include "ui/ButtonEffect.h"

@@ -10,16 +10,16 @@
 #include "app/Transition.h"
 #include "audio/SFX.h"
 #include "core/Logs.h"
-#include "engine/graphics/Sprites.h"
 #include "engine/core/Application.h"
+#include "engine/core/Engine.h"
 #include "engine/effects/Animation.h"
 #include "engine/effects/ImageRenderer.h"
-#include "engine/core/Engine.h"
+#include "engine/graphics/Sprites.h"
 #include "engine/resources/Resources.h"
-#include "engine/world/SceneManager.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/world/SceneManager.h"
 #include "game/AnimationCtrl.h"
 #include "game/ItemVisualCtrl.h"
 #include "ui/NoticeText.h"
@@ -43,8 +43,7 @@ engine::AnimationClip LoadClip(const std::string& folder, const std::string& nam
     clip.name = name;
     clip.frameRate = frameRate;
     for (int k = 0; k < kFramesPerClip; ++k)
-        if (engine::SpriteRef frame =
-                engine::Sprites::Load(fmt::format("{0}/{1}_{2}", folder, name, k)))
+        if (engine::SpriteRef frame = engine::Sprites::Load(fmt::format("{0}/{1}_{2}", folder, name, k)))
             clip.frames.push_back(std::move(frame));
     return clip;
 }
@@ -75,7 +74,8 @@ engine::TemplateRef CharacterTemplate(const std::string& path, engine::Color mus
             auto* visual = root.AddComponent<ItemVisualCtrl>();
             visual->musicColor = musicColor;
             clips->Play("idle");
-        }, engine::RectTransform::Make);
+        },
+        engine::RectTransform::Make);
 }
 
 std::optional<nlohmann::json> ReadJson(const std::string& file) {
@@ -124,7 +124,8 @@ engine::TemplateRef NoticeTemplate() {
             canvas->SetOverrideSorting(true);
             canvas->SetSortingOrder(1100);  // above the transition cover
             root.AddComponent<NoticeText>();
-        }, engine::RectTransform::Make);
+        },
+        engine::RectTransform::Make);
 }
 }  // namespace
 

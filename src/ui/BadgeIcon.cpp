@@ -1,7 +1,7 @@
 #include "ui/BadgeIcon.h"
 
-#include "engine/world/GameObject.h"
 #include "engine/tween/Tween.h"
+#include "engine/world/GameObject.h"
 
 namespace vyn {
 

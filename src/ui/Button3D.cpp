@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "engine/input/Input.h"
-#include "engine/world/GameObject.h"
 #include "engine/graphics/Camera.h"
 #include "engine/graphics/Renderer.h"
+#include "engine/input/Input.h"
+#include "engine/world/GameObject.h"
 
 namespace vyn {
 

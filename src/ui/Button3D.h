@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "engine/core/Signal.h"
-#include "engine/world/Component.h"
 #include "engine/ui/Text.h"
+#include "engine/world/Component.h"
 
 namespace vyn {
 

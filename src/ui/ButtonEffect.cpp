@@ -2,9 +2,9 @@
 
 #include "audio/SFX.h"
 #include "audio/SoundEvent.h"
-#include "engine/world/GameObject.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Text.h"
+#include "engine/world/GameObject.h"
 #include "ui/UiTween.h"
 
 namespace vyn {

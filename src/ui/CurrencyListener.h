@@ -10,10 +10,10 @@
 #include "audio/SFX.h"
 #include "audio/SoundEvent.h"
 #include "core/events/EventListeners.h"
-#include "engine/world/Component.h"
-#include "engine/world/Routine.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Text.h"
+#include "engine/world/Component.h"
+#include "engine/world/Routine.h"
 #include "ui/StringUtils.h"
 
 namespace vyn {

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-
 #include "core/Logs.h"
 #include "core/SingletonBehaviour.h"
 #include "engine/core/TypeName.h"
@@ -42,7 +41,8 @@ public:
             frames.emplace_back(found);
             return found;
         }
-        Logs::LogError(this->gameObject().name() + " Type " + engine::SimpleTypeName<F>() + " was not assign!");
+        Logs::LogError(this->gameObject().name() + " Type " + engine::SimpleTypeName<F>() +
+                       " was not assign!");
         return nullptr;
     }
 

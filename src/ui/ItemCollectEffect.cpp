@@ -5,10 +5,10 @@
 
 #include "core/Logs.h"
 #include "engine/core/TypeName.h"
-#include "engine/world/Find.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiClone.h"
+#include "engine/world/Find.h"
 
 namespace vyn {
 

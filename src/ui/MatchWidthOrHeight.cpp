@@ -4,8 +4,8 @@
 
 #include "core/Logs.h"
 #include "engine/core/Application.h"
-#include "engine/world/GameObject.h"
 #include "engine/ui/Canvas.h"
+#include "engine/world/GameObject.h"
 
 namespace vyn {
 

@@ -1,11 +1,11 @@
 #include "ui/NoticeText.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/TypeName.h"
-#include "engine/core/Engine.h"
-#include "engine/world/GameObject.h"
 #include "engine/resources/Resources.h"
 #include "engine/tween/Tween.h"
+#include "engine/world/GameObject.h"
 #include "ui/UiTween.h"
 
 namespace {

@@ -4,9 +4,9 @@
 // when first asked for, surviving scene loads. Animations run in real time. Main thread only.
 #include <string>
 
+#include "engine/ui/Text.h"
 #include "engine/world/Component.h"
 #include "engine/world/Object.h"
-#include "engine/ui/Text.h"
 
 class NoticeText : public engine::Component {
 public:

@@ -1,8 +1,8 @@
 #include "ui/Page.h"
 
 #include "engine/core/Application.h"
-#include "engine/world/GameObject.h"
 #include "engine/ui/Canvas.h"
+#include "engine/world/GameObject.h"
 #include "ui/UiFind.h"
 #include "ui/UiTween.h"
 

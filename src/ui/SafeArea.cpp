@@ -5,11 +5,11 @@
 #include "ads/AdsManager.h"
 #include "core/Logs.h"
 #include "engine/core/Application.h"
-#include "engine/core/Log.h"
 #include "engine/core/Engine.h"
-#include "engine/world/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/world/GameObject.h"
 #include "ui/UiFind.h"
 
 namespace vyn {

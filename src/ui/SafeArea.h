@@ -5,8 +5,8 @@
 #include <string>
 
 #include "engine/core/Signal.h"
-#include "engine/world/Component.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/world/Component.h"
 
 namespace vyn {
 

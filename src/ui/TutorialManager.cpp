@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "engine/tween/Tween.h"
 #include "engine/graphics/Camera.h"
+#include "engine/tween/Tween.h"
 #include "engine/ui/UiClone.h"
 #include "ui/UiTween.h"
 

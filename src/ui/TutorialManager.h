@@ -14,9 +14,9 @@
 #include "core/SingletonBehaviour.h"
 #include "core/events/EventDispatcher.h"
 #include "engine/core/TypeName.h"
+#include "engine/graphics/Renderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
-#include "engine/graphics/Renderer.h"
 #include "ui/Frame.h"
 #include "ui/TutorialSystem.h"
 

@@ -4,9 +4,9 @@
 // (UpdateRect) so that a drag can test against where the element was last placed.
 // Main thread only.
 #include "engine/core/Application.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/world/Component.h"
 #include "engine/world/Object.h"
-#include "engine/ui/RectTransform.h"
 
 class UIComponent : public engine::Component {
 public:

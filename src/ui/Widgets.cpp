@@ -6,10 +6,10 @@
 
 #include "ads/AdsManager.h"
 #include "core/VynConfig.h"
-#include "engine/input/Input.h"
-#include "engine/world/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/graphics/Renderer.h"
+#include "engine/input/Input.h"
+#include "engine/world/GameObject.h"
 
 namespace vyn {
 

@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "engine/core/Signal.h"
-#include "engine/world/Component.h"
-#include "engine/world/Routine.h"
-#include "engine/tween/Tween.h"
 #include "engine/graphics/AnimationCurve.h"
+#include "engine/tween/Tween.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
+#include "engine/world/Component.h"
+#include "engine/world/Routine.h"
 
 namespace vyn {
 

@@ -8,8 +8,8 @@
 #include "core/Excutor.h"
 #include "engagement/PushNotifications.h"
 #include "engine/resources/Resources.h"
-#include "engine/world/SceneManager.h"
 #include "engine/ui/Text.h"
+#include "engine/world/SceneManager.h"
 
 using testing_support::World;
 

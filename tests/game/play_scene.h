@@ -12,10 +12,10 @@
 #include "audio/SFX.h"
 #include "core/VynConfig.h"
 #include "engine/audio/AudioClip.h"
-#include "engine/world/Find.h"
 #include "engine/resources/Resources.h"
-#include "engine/world/SceneManager.h"
 #include "engine/ui/Canvas.h"
+#include "engine/world/Find.h"
+#include "engine/world/SceneManager.h"
 #include "game/GameCtrl.h"
 #include "game/HomeUI.h"
 #include "game/IngameUI.h"
@@ -106,7 +106,8 @@ protected:
             engine::Resources::RegisterTemplate(
                 path,
                 std::make_shared<engine::Template>(
-                    path, [](engine::GameObject& root) { root.AddComponent<vyn::tonkle::ItemVisualCtrl>(); }, engine::RectTransform::Make));
+                    path, [](engine::GameObject& root) { root.AddComponent<vyn::tonkle::ItemVisualCtrl>(); },
+                    engine::RectTransform::Make));
         }
     }
 
@@ -132,33 +133,17 @@ protected:
     }
 
     static engine::Vector2 CentreOf(const engine::Transform& transform) {
-        const auto& rect = static_cast<const engine::RectTransform&>(transform);
-        const engine::Rect r = rect.worldRect();
-        return {r.x + r.width / 2, r.y + r.height / 2};
+        return engine::HeadlessHost::ScreenPointOf(transform).value();
     }
-    void Tap(engine::Vector2 at) {
-        host().Touch(0, at, engine::TouchPhase::Began);
-        Step();
-        host().Touch(0, at, engine::TouchPhase::Ended);
-        Step();
-    }
+    void Tap(engine::Vector2 at) { host().Tap(at); }
 
     // Finger `finger` presses at `from`, moves to `to` in a few steps and holds there.
     void PressAndMove(int finger, engine::Vector2 from, engine::Vector2 to) {
-        host().Touch(finger, from, engine::TouchPhase::Began);
-        Step();
-        for (int k = 1; k <= 4; ++k) {
-            const float t = static_cast<float>(k) / 4;
-            host().Touch(finger, {from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t},
-                         engine::TouchPhase::Moved);
-            Step();
-        }
+        host().Press(finger, from);
+        host().Move(finger, from, to, 4);
         Step(12);  // the icon trails the finger by a tenth of a second
     }
-    void Lift(int finger, engine::Vector2 at) {
-        host().Touch(finger, at, engine::TouchPhase::Ended);
-        Step();
-    }
+    void Lift(int finger, engine::Vector2 at) { host().Lift(finger, at); }
     // A whole drag of an icon onto a slot with finger 0.
     void DragOnto(const std::string& id, int slotIndex) {
         const engine::Vector2 from = CentreOf(Icon(id).transform());

@@ -2,10 +2,10 @@
 // Builders of small interface trees for the tests of the interface layer and the screens.
 #include <string>
 
-#include "engine/world/GameObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/world/GameObject.h"
 
 namespace ui_support {
 

@@ -27,7 +27,7 @@ private:
 };
 
 engine::HostConfig MakeConfig(const std::string& dataPath, bool audio = false,
-                                  const std::string& contentPath = TONKLE_CONTENT_DIR);
+                              const std::string& contentPath = TONKLE_CONTENT_DIR);
 
 class World : public ::testing::Test {
 protected:

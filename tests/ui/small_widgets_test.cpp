@@ -5,12 +5,12 @@
 #include <numbers>
 #include <string>
 
-#include "engine/world/Template.h"
-#include "engine/resources/Resources.h"
 #include "engine/core/Time.h"
 #include "engine/graphics/Camera.h"
 #include "engine/graphics/Renderer.h"
+#include "engine/resources/Resources.h"
 #include "engine/ui/Text.h"
+#include "engine/world/Template.h"
 #include "ui/BadgeIcon.h"
 #include "ui/Button3D.h"
 #include "ui/NoticeText.h"
@@ -34,7 +34,8 @@ protected:
         engine::Resources::RegisterTemplate(
             "NoticeText/NoticeText",
             std::make_shared<engine::Template>(
-                "NoticeText", [](engine::GameObject& root) { root.AddComponent<NoticeText>(); }, engine::RectTransform::Make));
+                "NoticeText", [](engine::GameObject& root) { root.AddComponent<NoticeText>(); },
+                engine::RectTransform::Make));
     }
     static engine::Text& Shown(NoticeText& notice) { return *notice.noticeText; }
     static float Height(NoticeText& notice) {

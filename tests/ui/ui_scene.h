@@ -6,12 +6,12 @@
 #include "UiBuilders.h"
 #include "World.h"
 #include "core/VynConfig.h"
-#include "engine/world/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/world/GameObject.h"
 
 namespace ui_scene {
 
@@ -27,17 +27,10 @@ protected:
         canvas = engine::GameObject::Create<engine::RectTransform>("Canvas");
         canvas->AddComponent<engine::Canvas>();
     }
-    // A press and a release at one screen point, a frame apart.
-    void Tap(engine::Vector2 at) {
-        host().Touch(0, at, engine::TouchPhase::Began);
-        Step();
-        host().Touch(0, at, engine::TouchPhase::Ended);
-        Step();
-    }
+    void Tap(engine::Vector2 at) { host().Tap(at); }
     // The screen point of an element's centre.
     static engine::Vector2 CentreOf(engine::GameObject* object) {
-        const engine::Rect r = Rect(object).worldRect();
-        return {r.x + r.width / 2, r.y + r.height / 2};
+        return engine::HeadlessHost::ScreenPointOf(object->transform()).value();
     }
 
     engine::GameObject* canvas;

@@ -1,15 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-#include <nlohmann/json.hpp>
 
 #include "app/UserData.h"
 #include "audio/SFX.h"
 #include "audio/SoundData.h"
-#include "engine/world/Find.h"
 #include "engine/resources/Resources.h"
 #include "engine/ui/Text.h"
+#include "engine/world/Find.h"
 #include "platform/vibrator/Vibrator.h"
 #include "ui/ButtonEffect.h"
 #include "ui/CurrencyListener.h"

@@ -93,25 +93,35 @@ void HeadlessHost::KeyDown(KeyCode key) {
     InputState::Current().QueueKeyDown(key);
 }
 
-void HeadlessHost::Tap(Vector2 at) {
-    Touch(0, at, TouchPhase::Began);
-    Step();
-    Touch(0, at, TouchPhase::Ended);
+void HeadlessHost::Press(int fingerId, Vector2 at) {
+    Touch(fingerId, at, TouchPhase::Began);
     Step();
 }
 
-void HeadlessHost::Drag(Vector2 from, Vector2 to, double seconds) {
-    Touch(0, from, TouchPhase::Began);
-    Step();
-    double steps = seconds / frameSeconds_;
-    if (!(steps >= 1)) steps = 1;  // also when the length is not a number
-    const int frames = static_cast<int>(std::min(steps, kMaxDragFrames));
+void HeadlessHost::Move(int fingerId, Vector2 from, Vector2 to, int frames) {
     for (int i = 1; i <= frames; ++i) {
-        Touch(0, Lerp(from, to, static_cast<float>(i) / static_cast<float>(frames)), TouchPhase::Moved);
+        Touch(fingerId, Lerp(from, to, static_cast<float>(i) / static_cast<float>(frames)),
+              TouchPhase::Moved);
         Step();
     }
-    Touch(0, to, TouchPhase::Ended);
+}
+
+void HeadlessHost::Lift(int fingerId, Vector2 at) {
+    Touch(fingerId, at, TouchPhase::Ended);
     Step();
+}
+
+void HeadlessHost::Tap(Vector2 at) {
+    Press(0, at);
+    Lift(0, at);
+}
+
+void HeadlessHost::Drag(Vector2 from, Vector2 to, double seconds) {
+    double steps = seconds / frameSeconds_;
+    if (!(steps >= 1)) steps = 1;  // also when the length is not a number
+    Press(0, from);
+    Move(0, from, to, static_cast<int>(std::min(steps, kMaxDragFrames)));
+    Lift(0, to);
 }
 
 std::optional<Vector2> HeadlessHost::Locate(const std::string& path) const {
@@ -119,15 +129,20 @@ std::optional<Vector2> HeadlessHost::Locate(const std::string& path) const {
     for (Scene* scene : SceneManager::Current().loadedScenes()) {
         for (GameObject* object : scene->AllObjects()) {
             if (!object->activeInHierarchy() || !Matches(*object, path)) continue;
-            if (auto* rect = dynamic_cast<RectTransform*>(&object->transform())) {
-                const Rect r = rect->worldRect();
-                return Vector2{r.x + r.width / 2, r.y + r.height / 2};
-            }
-            if (Camera* camera = Camera::main()) {
-                const Vector3 p = camera->WorldToScreenPoint(object->transform().position());
-                return Vector2{p.x, p.y};
-            }
+            if (auto point = ScreenPointOf(object->transform())) return point;
         }
+    }
+    return std::nullopt;
+}
+
+std::optional<Vector2> HeadlessHost::ScreenPointOf(const Transform& transform) {
+    if (auto* rect = dynamic_cast<const RectTransform*>(&transform)) {
+        const Rect r = rect->worldRect();
+        return Vector2{r.x + r.width / 2, r.y + r.height / 2};
+    }
+    if (Camera* camera = Camera::main()) {
+        const Vector3 p = camera->WorldToScreenPoint(transform.position());
+        return Vector2{p.x, p.y};
     }
     return std::nullopt;
 }

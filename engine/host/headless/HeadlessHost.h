@@ -13,6 +13,7 @@
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/OfflineAudioBackend.h"
 #include "engine/host/Host.h"
+#include "engine/world/Transform.h"
 
 namespace engine {
 
@@ -46,13 +47,22 @@ public:
     void Advance(double seconds);
     void StepFrames(int frames);
 
+    // Touches, each followed by one frame. A finger presses at a screen point, moves in `frames`
+    // even steps (one frame each) and lifts where it is.
+    void Press(int fingerId, Vector2 at);
+    void Move(int fingerId, Vector2 from, Vector2 to, int frames);
+    void Lift(int fingerId, Vector2 at);
     // A press and a release on a screen point, a frame apart.
     void Tap(Vector2 at);
     // Finger 0 presses at `from`, moves to `to` over `seconds` (at least one frame) and lifts.
     void Drag(Vector2 from, Vector2 to, double seconds);
+
     // The screen point of the centre of the first active object that `path` names ("Name", or
     // "Parent/Name" and so on up its parents); absent when there is none.
     std::optional<Vector2> Locate(const std::string& path) const;
+    // The screen point of an object: its rectangle's centre, or where the main camera shows it;
+    // absent for a world object when there is no camera.
+    static std::optional<Vector2> ScreenPointOf(const Transform& transform);
 
     void Pause(bool paused);
     void Focus(bool focused);

@@ -3,8 +3,8 @@
 #include <SDL_image.h>
 
 #include "engine/core/Application.h"
-#include "engine/core/Log.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 
 namespace engine {
 

@@ -7,9 +7,9 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/Signal.h"
+#include "engine/graphics/Sprite.h"
 #include "engine/host/sdl/SdlHandles.h"
 #include "engine/host/sdl/UiRenderer.h"
-#include "engine/graphics/Sprite.h"
 
 namespace engine {
 

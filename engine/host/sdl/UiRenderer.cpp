@@ -6,14 +6,14 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
-#include "engine/world/Find.h"
-#include "engine/world/LiveSet.h"
 #include "engine/graphics/Camera.h"
+#include "engine/graphics/Renderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/DrawOrder.h"
 #include "engine/ui/Image.h"
-#include "engine/graphics/Renderer.h"
 #include "engine/ui/Text.h"
+#include "engine/world/Find.h"
+#include "engine/world/LiveSet.h"
 
 namespace engine {
 

@@ -12,7 +12,6 @@
 #include <unordered_map>
 #include <vector>
 
-
 #include "core/Logs.h"
 #include "core/events/Listener.h"
 
@@ -56,7 +55,8 @@ public:
         auto found = observerDictionary.find(key);
         if (found == observerDictionary.end()) return;
         std::erase_if(found->second, [&](const Entry& e) { return e.id == id; });
-        if (EnableDebugLog) DebugLog("UnRegister Key: " + KeyName(key) + " - " + std::to_string(id.hashCode()));
+        if (EnableDebugLog)
+            DebugLog("UnRegister Key: " + KeyName(key) + " - " + std::to_string(id.hashCode()));
     }
 
     void RemoveByKey(const Key& key) {
@@ -71,7 +71,8 @@ public:
         if (found == observerDictionary.end() || found->second.empty()) return;
         const std::vector<Entry>& listeners = found->second;
         if (EnableDebugLog)
-            DebugLog("Dispatch total_events=" + std::to_string(listeners.size()) + ", key=" + KeyName(key) + ")");
+            DebugLog("Dispatch total_events=" + std::to_string(listeners.size()) + ", key=" + KeyName(key) +
+                     ")");
         // The snapshot lives on the stack for up to kInline listeners (entries are trivially
         // copyable, so it is a plain copy of the ones in use).
         const size_t count = listeners.size();
@@ -87,8 +88,8 @@ public:
         for (size_t i = 0; i < count; ++i) {
             if (!snapshot[i].call) continue;
             if (EnableDebugLog)
-                DebugLog("Invoke callback: key=" + KeyName(key) + ", action=" +
-                         std::to_string(snapshot[i].id.hashCode()) + ")");
+                DebugLog("Invoke callback: key=" + KeyName(key) +
+                         ", action=" + std::to_string(snapshot[i].id.hashCode()) + ")");
             snapshot[i].call(param);
         }
     }

@@ -97,5 +97,4 @@ TEST(MixerThreads, CommandsAndReportsCrossThreadsWhileItRenders) {
         EXPECT_TRUE(audio.Play(shortClip).valid()) << i;
 }
 
-
 }  // namespace

@@ -15,8 +15,12 @@ using engine::Signal;
 TEST(Signal, CallsSubscribersInSubscriptionOrderWithTheArguments) {
     Signal<int, const char*> signal;
     std::vector<std::pair<int, std::string>> calls;
-    Connection first = signal.Subscribe([&](int n, const char* s) { calls.push_back({n, std::string("a") + s}); });
-    Connection second = signal.Subscribe([&](int n, const char* s) { calls.push_back({n, std::string("b") + s}); });
+    Connection first = signal.Subscribe([&](int n, const char* s) {
+        calls.push_back({n, std::string("a") + s});
+    });
+    Connection second = signal.Subscribe([&](int n, const char* s) {
+        calls.push_back({n, std::string("b") + s});
+    });
     signal.Raise(7, "!");
     EXPECT_EQ(calls, (std::vector<std::pair<int, std::string>>{{7, "a!"}, {7, "b!"}}));
     EXPECT_EQ(signal.Count(), 2u);

@@ -3,12 +3,12 @@
 #include <vector>
 
 #include "World.h"
+#include "engine/core/Time.h"
 #include "engine/host/headless/InputScript.h"
+#include "engine/input/Input.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/input/Input.h"
 #include "engine/world/GameObject.h"
-#include "engine/core/Time.h"
 
 using testing_support::World;
 
@@ -68,7 +68,8 @@ TEST_F(ScriptRunner, PlaysTouchesOnNamedObjectsAndReportsWhatItCouldNotDo) {
     place("B", {-340, -660});
     Step();
     ASSERT_EQ(host().Locate("Canvas/A"), (engine::Vector2{100, 100}));
-    auto steps = engine::ParseInputScript("drag @A @Canvas/B 0.1\nwait 1\ntap @Missing\nscreenshot x.png\n").steps;
+    auto steps =
+        engine::ParseInputScript("drag @A @Canvas/B 0.1\nwait 1\ntap @Missing\nscreenshot x.png\n").steps;
     engine::InputScriptRunner runner(host());
     EXPECT_FALSE(runner.Run(steps));
     ASSERT_FALSE(finger->seen.empty());

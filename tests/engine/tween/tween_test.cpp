@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "World.h"
-#include "engine/world/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/tween/Tween.h"
+#include "engine/world/GameObject.h"
 
 using testing_support::World;
 

@@ -41,11 +41,10 @@ protected:
         recorder->journal = &journal_;
         return recorder;
     }
+    // A press at `down` and a release at `up`, a frame apart.
     void Tap(engine::Vector2 down, engine::Vector2 up) {
-        host().Touch(0, down, engine::TouchPhase::Began);
-        Step();
-        host().Touch(0, up, engine::TouchPhase::Ended);
-        Step();
+        host().Press(0, down);
+        host().Lift(0, up);
     }
     engine::GameObject* canvas;
 };

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "World.h"
-#include "engine/world/World.h"
 #include "engine/world/FrameLoop.h"
 #include "engine/world/GameObject.h"
 #include "engine/world/SceneManager.h"
+#include "engine/world/World.h"
 
 using testing_support::World;
 

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "World.h"
-#include "engine/world/World.h"
+#include "engine/core/Time.h"
 #include "engine/world/GameObject.h"
 #include "engine/world/RoutineRunner.h"
-#include "engine/core/Time.h"
+#include "engine/world/World.h"
 
 using testing_support::World;
 

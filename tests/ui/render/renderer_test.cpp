@@ -4,9 +4,9 @@
 #include <memory>
 
 #include "../ui_scene.h"
-#include "engine/host/sdl/OffscreenCanvas.h"
 #include "engine/graphics/Camera.h"
 #include "engine/graphics/Renderer.h"
+#include "engine/host/sdl/OffscreenCanvas.h"
 #include "engine/ui/Text.h"
 
 using namespace ui_scene;

@@ -73,5 +73,4 @@ TEST(SdlAudioBackend, SaysSoWhenNoDeviceCanBeOpened) {
     EXPECT_TRUE(log.Contains("SdlAudioBackend:"));
 }
 
-
 }  // namespace

@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "World.h"
-#include "engine/host/sdl/SdlHost.h"
 #include "engine/core/Time.h"
+#include "engine/host/sdl/SdlHost.h"
 
 namespace {
 
