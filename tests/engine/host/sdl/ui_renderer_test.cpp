@@ -3,13 +3,14 @@
 #include <cstdlib>
 #include <memory>
 
-#include "../ui_scene.h"
+#include "UiBuilders.h"
+#include "World.h"
 #include "engine/graphics/Camera.h"
 #include "engine/graphics/Renderer.h"
 #include "engine/host/sdl/OffscreenCanvas.h"
 #include "engine/ui/Text.h"
 
-using namespace ui_scene;
+using namespace ui_support;
 
 namespace {
 
@@ -33,8 +34,10 @@ engine::SpriteRef RedBlue() {
     return engine::Sprite::Create(texture, "RedBlue");
 }
 
-class Render : public UiWorld {
+// What the desktop host's renderer draws, read back from an off-screen picture.
+class Render : public testing_support::World {
 protected:
+    Render() : canvas(MakeCanvas()) {}
     engine::Color32 Draw(int x, int y) {
         picture.Render();
         return picture.PixelAt(x, y);
@@ -44,6 +47,7 @@ protected:
         return Picture("Bar", &canvas->transform(), {0, 0}, {400, 100}, color);
     }
 
+    engine::GameObject* canvas;
     engine::OffscreenCanvas picture;
 };
 
