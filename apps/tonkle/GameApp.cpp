@@ -110,6 +110,21 @@ int RunDesktop(const GameOptions& options) {
 #endif
 
 int RunHeadless(const GameOptions& options) {
+    // The script is read whole before the engine starts, so that a bad one plays nothing and
+    // leaves no half-written mix behind.
+    engine::ScriptParseResult parsed;
+    if (!options.script.empty()) {
+        std::optional<std::string> text = ReadFile(options.script);
+        if (!text) {
+            std::fprintf(stderr, "Cannot read the script %s\n", options.script.c_str());
+            return 2;
+        }
+        parsed = engine::ParseInputScript(*text);
+        for (const std::string& error : parsed.errors)
+            std::fprintf(stderr, "%s: %s\n", options.script.c_str(), error.c_str());
+        if (!parsed.ok()) return 2;
+    }
+
     engine::HeadlessConfig config;
     config.engine.application = AppConfig(options);
     config.audio = true;
@@ -139,15 +154,6 @@ int RunHeadless(const GameOptions& options) {
 
     int code = 0;
     if (!options.script.empty()) {
-        std::optional<std::string> text = ReadFile(options.script);
-        if (!text) {
-            std::fprintf(stderr, "Cannot read the script %s\n", options.script.c_str());
-            return 2;
-        }
-        engine::ScriptParseResult parsed = engine::ParseInputScript(*text);
-        for (const std::string& error : parsed.errors)
-            std::fprintf(stderr, "%s: %s\n", options.script.c_str(), error.c_str());
-        if (!parsed.ok()) return 2;
         engine::InputScriptRunner runner(host, Locate, screenshot);
         if (!runner.Run(parsed.steps)) {
             for (const std::string& error : runner.errors())
