@@ -16,8 +16,10 @@ namespace {
 double Rms(const engine::AudioClip& clip, std::int64_t from, std::int64_t frames) {
     const auto& samples = clip.samples();
     double sum = 0;
-    for (std::int64_t f = std::max<std::int64_t>(from, 0); f < std::min(from + frames, clip.lengthFrames()); ++f) {
-        const double mono = 0.5 * (samples[static_cast<size_t>(2 * f)] + samples[static_cast<size_t>(2 * f + 1)]);
+    for (std::int64_t f = std::max<std::int64_t>(from, 0); f < std::min(from + frames, clip.lengthFrames());
+         ++f) {
+        const double mono =
+            0.5 * (samples[static_cast<size_t>(2 * f)] + samples[static_cast<size_t>(2 * f + 1)]);
         sum += mono * mono;
     }
     return std::sqrt(sum / static_cast<double>(frames));
@@ -29,8 +31,8 @@ TEST(DemoSession, WritesAnAudibleMixOnItsCycleGridAndPicturesThePlayScreen) {
     testing_support::TempDir out;
     const std::string wav = (out.path() / "mix.wav").string();
     const std::string command = std::string(TONKLE_BINARY) + " --headless --script " + TONKLE_CONTENT_DIR +
-                                "/demo/session.script --wav " + wav + " --screenshots " + out.str() +
-                                " > " + (out.path() / "log.txt").string() + " 2>&1";
+                                "/demo/session.script --wav " + wav + " --screenshots " + out.str() + " > " +
+                                (out.path() / "log.txt").string() + " 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
 
     auto mix = engine::AudioClip::Load(wav);
@@ -41,13 +43,16 @@ TEST(DemoSession, WritesAnAudibleMixOnItsCycleGridAndPicturesThePlayScreen) {
     // The menu music plays from the start, so the cycle grid is found, not assumed: the phase at
     // which the restarts (a jump in loudness) line up best, then every boundary on it is checked.
     const std::int64_t cycle = 4 * rate;  // two bars at 120 BPM: the first equipped item leads
-    auto rise = [&](std::int64_t at) { return Rms(*mix, at, window) / (Rms(*mix, at - 3 * window, 2 * window) + 1e-6); };
+    auto rise = [&](std::int64_t at) {
+        return Rms(*mix, at, window) / (Rms(*mix, at - 3 * window, 2 * window) + 1e-6);
+    };
     const std::int64_t start = 3 * rate;  // after the home screen and the start of play
     std::int64_t phase = start;
     double best = 0;
     for (std::int64_t candidate = start; candidate < start + cycle; candidate += window / 2) {
         double score = 0;
-        for (std::int64_t b = candidate; b + window < mix->lengthFrames(); b += cycle) score += std::min(rise(b), 4.0);
+        for (std::int64_t b = candidate; b + window < mix->lengthFrames(); b += cycle)
+            score += std::min(rise(b), 4.0);
         if (score > best) {
             best = score;
             phase = candidate;
