@@ -1,6 +1,6 @@
 #pragma once
-// Makes the transform of interface objects. Until the interface layer has rectangles this is a
-// plain transform; the interface layer replaces the definition.
+// Makes the transform of interface objects: a RectTransform. Templates with an interface root call
+// it through this declaration, so the object layer includes no interface header. Main thread only.
 #include <memory>
 
 #include "engine/object/Transform.h"
