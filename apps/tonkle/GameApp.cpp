@@ -7,6 +7,7 @@
 #include <optional>
 #include <random>
 #include <sstream>
+#include <vector>
 
 #include "engine/host/headless/HeadlessHost.h"
 #include "engine/host/headless/InputScript.h"
@@ -38,18 +39,25 @@ std::optional<std::string> ReadFile(const std::string& path) {
     return text.str();
 }
 
-// Plays the script's session on the headless host; screenshots go to the options' folder (the
-// script's own by default).
-int RunScript(engine::HeadlessHost& host, const GameOptions& options) {
-    std::optional<std::string> text = ReadFile(options.script);
+// The script is read whole before the engine starts, so that a bad one plays nothing and leaves
+// no half-written mix behind. Absent (said on stderr) when it cannot be read or has bad lines.
+std::optional<std::vector<engine::ScriptStep>> ReadScript(const std::string& path) {
+    std::optional<std::string> text = ReadFile(path);
     if (!text) {
-        std::fprintf(stderr, "Cannot read the script %s\n", options.script.c_str());
-        return 2;
+        std::fprintf(stderr, "Cannot read the script %s\n", path.c_str());
+        return std::nullopt;
     }
     engine::ScriptParseResult parsed = engine::ParseInputScript(*text);
     for (const std::string& error : parsed.errors)
-        std::fprintf(stderr, "%s: %s\n", options.script.c_str(), error.c_str());
-    if (!parsed.ok()) return 2;
+        std::fprintf(stderr, "%s: %s\n", path.c_str(), error.c_str());
+    if (!parsed.ok()) return std::nullopt;
+    return std::move(parsed.steps);
+}
+
+// Plays the session on the headless host; screenshots go to the options' folder (the script's
+// own by default).
+int RunScript(engine::HeadlessHost& host, const std::vector<engine::ScriptStep>& steps,
+              const GameOptions& options) {
     const std::filesystem::path dir = options.screenshotDir.empty()
                                           ? std::filesystem::path(options.script).parent_path()
                                           : std::filesystem::path(options.screenshotDir);
@@ -60,7 +68,7 @@ int RunScript(engine::HeadlessHost& host, const GameOptions& options) {
         if (saved) std::printf("screenshot: %s\n", file.string().c_str());
         return saved;
     });
-    if (runner.Run(parsed.steps)) return 0;
+    if (runner.Run(steps)) return 0;
     for (const std::string& error : runner.errors())
         std::fprintf(stderr, "%s: %s\n", options.script.c_str(), error.c_str());
     return 1;
@@ -68,6 +76,12 @@ int RunScript(engine::HeadlessHost& host, const GameOptions& options) {
 }  // namespace
 
 int RunGame(const GameOptions& options) {
+    std::vector<engine::ScriptStep> steps;
+    if (!options.script.empty()) {
+        std::optional<std::vector<engine::ScriptStep>> read = ReadScript(options.script);
+        if (!read) return 2;
+        steps = std::move(*read);
+    }
     const bool window = !options.headless && options.script.empty() && engine::HasDisplay();
     engine::HostConfig config;
     config.engine.application = AppConfig(options);
@@ -85,7 +99,7 @@ int RunGame(const GameOptions& options) {
 
     int code = 0;
     if (!options.script.empty() && headless) {
-        code = RunScript(*headless, options);
+        code = RunScript(*headless, steps, options);
     } else {
         host->Run(options.seconds > 0 ? options.seconds : headless ? kHeadlessSeconds : 0);
     }

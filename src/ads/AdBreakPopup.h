@@ -1,8 +1,8 @@
 #pragma once
-// The popup that announces a forced interstitial ("ad break") with a short countdown, in its
-// first form: without a ready interstitial it shows nothing and runs the callback at once, which is
-// what the ad manager's first form always answers. The advertising work completes it (the
-// countdown, the loading mask and the interstitial itself). Main thread only.
+// The popup that announces a forced interstitial ("ad break"). With an interstitial ready it shows
+// while the advertisement plays and hides when it closes; without one it shows nothing and runs
+// the callback at once. The ad manager has no ad network, so it never has one ready. The callback
+// runs exactly once either way; no countdown is shown. Main thread only.
 #include <functional>
 #include <string>
 

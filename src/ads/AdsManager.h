@@ -1,11 +1,10 @@
 #pragma once
-// The ad manager, in its first form: the banner's height and side and the notification when the
-// banner changes (the mediation network and the height, in screen pixels), and the show requests
-// of the game, answered as when no advertisement is ready: a rewarded request shows "AD NOT
-// AVAILABLE!" when asked to and runs its close callback at once, an interstitial request runs its
-// callback at once. Every callback runs exactly once.
-// NOTE: the advertising work completes this class (networks, loading, showing, revenue, rules);
-// the members here are the ones the screens and the game already use. Main thread only.
+// The ad manager: the banner's height and side and the notification when the banner changes (the
+// mediation network and the height, in screen pixels), and the show requests of the game.
+// No ad network is wired in: every request is answered as when no advertisement is ready and
+// reported to the tracking facade as not ready. A rewarded request shows "AD NOT AVAILABLE!" when
+// asked to and runs its close callback at once, an interstitial request runs its callback at once.
+// Every callback runs exactly once. Main thread only.
 #include <functional>
 #include <string>
 
@@ -25,8 +24,8 @@ public:
     void SetBanner(const std::string& mediation, float height, bool atBottom);
     void DestroyBanner();
 
-    // Scene changes ask for these. Without the advertising work there is no banner to reload,
-    // hide or show: the banner keeps the height it was given.
+    // Scene changes ask for these. With no ad network there is no banner to reload, hide or show:
+    // the banner keeps the height it was given.
     bool CanReloadBanner() const { return false; }
     void HideBanner() {}
     void ShowBanner(const std::string& placement) { (void)placement; }

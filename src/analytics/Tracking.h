@@ -1,8 +1,7 @@
 #pragma once
-// The analytics facade, for now in its first form: every call is written to the framework log so
-// that a tester sees what would be reported. The analytics work completes it (the four services,
-// the event catalogue, user properties and the retention log); callers already use its final
-// operations. Main thread only.
+// The analytics facade. No analytics service is wired in: every call is written to the framework
+// log as one "[Tracking] ..." line, so that a tester sees what would be reported, and kept for the
+// run (Reported). Main thread only.
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,7 +17,7 @@ public:
     static void LogEvent(const std::string& eventName, const Parameters& parameters = {});
     static void LogException(const std::string& className, const std::string& methodName,
                              const std::string& message);
-    // Which services an event goes to; the first form writes every event to the log alike.
+    // Which services an event goes to; with no service wired in, every event is logged alike.
     enum class Service {
         All = 0,
         Firebase = 1,
@@ -37,7 +36,7 @@ public:
     static void LogLevelStart(int level, bool hard, int modeIndex, const std::string& levelDataName);
     static void LogLevelCompleted(int level, bool win, bool skip, const std::string& reason,
                                   const std::string& extra, const std::string& levelDataName);
-    // Whether the last level ended in a win; levels are not reported as ended yet.
+    // Whether the last level ended in a win. Level results are not kept, so it answers false.
     static bool IsWinLastLevel() { return false; }
 
     // What was reported in this run (tests and the log console read it).

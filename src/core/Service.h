@@ -18,16 +18,16 @@ public:
 
     static T* Instance() {
         EnsureRunReset();
-        if (!__instance && !destroying) {
+        if (!_instance && !destroying) {
             auto created = std::make_unique<T>();
             static_cast<Service&>(*created).Initialize();
             Logs::Log("[Service][" + engine::SimpleTypeName<T>() + "] Initialized");
-            __instance = std::move(created);
+            _instance = std::move(created);
         }
-        return __instance.get();
+        return _instance.get();
     }
 
-    static bool Initialized() { return static_cast<bool>(__instance); }
+    static bool Initialized() { return static_cast<bool>(_instance); }
 
     // Not overridable: derived classes clean up in OnDispose.
     void Dispose() {
@@ -35,7 +35,7 @@ public:
         destroying = true;
         OnDispose();
         // Kept alive until the run ends: callers may still hold the pointer they were given.
-        if (__instance.get() == this) retired = std::move(__instance);
+        if (_instance.get() == this) retired = std::move(_instance);
     }
 
     virtual void Preload() {}
@@ -48,7 +48,7 @@ private:
     static void EnsureRunReset() {
         static const bool registered = [] {
             engine::Engine::AddRunReset([] {
-                if (__instance) __instance->Dispose();  // the end of a run disposes the service
+                if (_instance) _instance->Dispose();  // the end of a run disposes the service
                 retired.reset();
                 destroying = false;
             });
@@ -57,7 +57,7 @@ private:
         (void)registered;
     }
 
-    static inline std::unique_ptr<T> __instance;
+    static inline std::unique_ptr<T> _instance;
     static inline std::unique_ptr<T> retired;
     static inline bool destroying = false;
 };

@@ -21,12 +21,12 @@ public:
 
     static T* Instance() {
         EnsureRunReset();
-        if (!__instance) {
-            __instance = std::make_unique<T>();
-            static_cast<SingletonScriptable&>(*__instance).Initialize();
+        if (!_instance) {
+            _instance = std::make_unique<T>();
+            static_cast<SingletonScriptable&>(*_instance).Initialize();
             Logs::Log("[" + engine::SimpleTypeName<T>() + "] Initialized.");
         }
-        return __instance.get();
+        return _instance.get();
     }
 
 protected:
@@ -35,12 +35,12 @@ protected:
 private:
     static void EnsureRunReset() {
         static const bool registered = [] {
-            engine::Engine::AddRunReset([] { __instance.reset(); });
+            engine::Engine::AddRunReset([] { _instance.reset(); });
             return true;
         }();
         (void)registered;
     }
-    static inline std::unique_ptr<T> __instance;
+    static inline std::unique_ptr<T> _instance;
 };
 
 template <class T>
@@ -50,20 +50,20 @@ public:
 
     static T* Instance() {
         EnsureRunReset();
-        if (__instance) return __instance.get();
+        if (_instance) return _instance.get();
         std::optional<T> loaded = engine::Resources::Load<T>(ResourcePath());
         if (!loaded) {
             Logs::LogError("[" + engine::SimpleTypeName<T>() + "] Wrong resources path: " + ResourcePath() +
                            "!");
             return nullptr;
         }
-        __instance = std::make_unique<T>(std::move(*loaded));
-        static_cast<SingletonResourcesScriptable&>(*__instance).Initialize();
+        _instance = std::make_unique<T>(std::move(*loaded));
+        static_cast<SingletonResourcesScriptable&>(*_instance).Initialize();
         Logs::Log("[" + engine::SimpleTypeName<T>() + "] Initialized.");
-        return __instance.get();
+        return _instance.get();
     }
 
-    static bool Initialized() { return static_cast<bool>(__instance); }
+    static bool Initialized() { return static_cast<bool>(_instance); }
     virtual void Preload() {}
 
 protected:
@@ -75,12 +75,12 @@ protected:
 private:
     static void EnsureRunReset() {
         static const bool registered = [] {
-            engine::Engine::AddRunReset([] { __instance.reset(); });
+            engine::Engine::AddRunReset([] { _instance.reset(); });
             return true;
         }();
         (void)registered;
     }
-    static inline std::unique_ptr<T> __instance;
+    static inline std::unique_ptr<T> _instance;
 };
 
 }  // namespace vyn

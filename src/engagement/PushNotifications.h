@@ -1,8 +1,7 @@
 #pragma once
-// The push-notification service, in its first form: it exists so that start-up and the scene
-// transition can create it once the home scene is first reached. Registration with the push
-// provider, tokens and local reminders come with the notifications work, which completes it.
-// Main thread only.
+// The push-notification service. The scene transition creates it once the home scene is first
+// reached. No push provider is wired in: it registers nowhere, receives no token and schedules no
+// local reminder. Main thread only.
 #include "core/SingletonBehaviour.h"
 
 namespace vyn::api::notifications {

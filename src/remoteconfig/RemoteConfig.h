@@ -3,10 +3,9 @@
 // default (AddDefault), then read it at once (the built-in default until remote values are
 // available) or ask for it asynchronously (answered once remote values are available).
 //
-// First form: the remote source (the Firebase core and its fetch) is not here yet, so remote
-// values never become available: the defaults stand and asynchronous requests are held, as they
-// are while the Firebase core is not ready. The remote-configuration work completes it.
-// Main thread only.
+// No remote source (the Firebase core and its fetch) is wired in, so remote values never become
+// available: the defaults stand and asynchronous requests are held, as they are while the Firebase
+// core is not ready. Main thread only.
 #include <cstdint>
 #include <functional>
 #include <map>

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <sstream>
 
 #include <fmt/format.h>
@@ -17,23 +18,60 @@ std::vector<std::string> Words(const std::string& line) {
     return words;
 }
 
-std::optional<double> Number(const std::string& text) {
-    double value = 0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return value;
+// Why a word could not be used as a number.
+enum class NumberFault { None, NotANumber, NotFinite, OutOfRange };
+
+NumberFault ReadNumber(const std::string& word, double min, double max, double& value) {
+    const char* end = word.data() + word.size();
+    auto [stop, error] = std::from_chars(word.data(), end, value);
+    if (error == std::errc::result_out_of_range) return NumberFault::OutOfRange;  // beyond a double
+    if (error != std::errc() || stop != end) return NumberFault::NotANumber;
+    if (!std::isfinite(value)) return NumberFault::NotFinite;
+    if (value < min || value > max) return NumberFault::OutOfRange;
+    return NumberFault::None;
 }
 
+// "tap needs a finite coordinate, not 'inf'", "wait needs a number of seconds from 0 to 3600, not '-1'"
+std::string NumberMessage(NumberFault fault, const std::string& verb, const std::string& quantity, double min,
+                          double max, const std::string& word) {
+    if (fault == NumberFault::NotFinite)
+        return fmt::format("{} needs a finite {}, not '{}'", verb, quantity, word);
+    return fmt::format("{} needs a {} from {} to {}, not '{}'", verb, quantity, min, max, word);
+}
+
+// A point read from a line; without one, `fault` and `word` say which number was wrong
+// (NotANumber also when words are missing).
+struct PointRead {
+    std::optional<ScriptPoint> point;
+    NumberFault fault = NumberFault::NotANumber;
+    std::string word;
+
+    // The message for a coordinate that is a number but cannot be used, or nothing.
+    std::optional<std::string> CoordinateMessage(const std::string& verb) const {
+        if (fault != NumberFault::NotFinite && fault != NumberFault::OutOfRange) return std::nullopt;
+        return NumberMessage(fault, verb, "coordinate", -kMaxScriptCoordinate, kMaxScriptCoordinate, word);
+    }
+};
+
 // A point is "@Name" or "x y"; `next` is moved past what was read.
-std::optional<ScriptPoint> ReadPoint(const std::vector<std::string>& words, size_t& next) {
-    if (next >= words.size()) return std::nullopt;
-    if (words[next].size() > 1 && words[next][0] == '@')
-        return ScriptPoint{std::nullopt, words[next++].substr(1)};
-    if (next + 1 >= words.size()) return std::nullopt;
-    auto x = Number(words[next]), y = Number(words[next + 1]);
-    if (!x || !y) return std::nullopt;
+PointRead ReadPoint(const std::vector<std::string>& words, size_t& next) {
+    PointRead read;
+    if (next >= words.size()) return read;
+    if (words[next].size() > 1 && words[next][0] == '@') {
+        read.point = ScriptPoint{std::nullopt, words[next++].substr(1)};
+        read.fault = NumberFault::None;
+        return read;
+    }
+    if (next + 1 >= words.size()) return read;
+    double xy[2] = {0, 0};
+    for (size_t i = 0; i < 2; ++i) {
+        read.word = words[next + i];
+        read.fault = ReadNumber(read.word, -kMaxScriptCoordinate, kMaxScriptCoordinate, xy[i]);
+        if (read.fault != NumberFault::None) return read;
+    }
     next += 2;
-    return ScriptPoint{Vector2{static_cast<float>(*x), static_cast<float>(*y)}, {}};
+    read.point = ScriptPoint{Vector2{static_cast<float>(xy[0]), static_cast<float>(xy[1])}, {}};
+    return read;
 }
 
 std::optional<KeyCode> Key(const std::string& name) {
@@ -49,31 +87,38 @@ std::optional<std::string> ReadStep(const std::vector<std::string>& words, Scrip
     const std::string& verb = words[0];
     size_t next = 1;
     if (verb == "wait") {
-        auto seconds = words.size() == 2 ? Number(words[1]) : std::nullopt;
-        if (!seconds || *seconds < 0) return "wait needs a number of seconds";
+        if (words.size() != 2) return "wait needs a number of seconds";
+        const NumberFault fault = ReadNumber(words[1], 0, kMaxScriptSessionSeconds, step.seconds);
+        if (fault == NumberFault::NotANumber) return "wait needs a number of seconds";
+        if (fault != NumberFault::None)
+            return NumberMessage(fault, "wait", "number of seconds", 0, kMaxScriptSessionSeconds, words[1]);
         step.kind = ScriptStep::Kind::Wait;
-        step.seconds = *seconds;
         return std::nullopt;
     }
     if (verb == "tap") {
-        auto at = ReadPoint(words, next);
-        if (!at || next != words.size()) return "tap needs a point: x y, or @Name";
+        const PointRead at = ReadPoint(words, next);
+        if (auto message = at.CoordinateMessage(verb)) return message;
+        if (!at.point || next != words.size()) return "tap needs a point: x y, or @Name";
         step.kind = ScriptStep::Kind::Tap;
-        step.from = *at;
+        step.from = *at.point;
         return std::nullopt;
     }
     if (verb == "drag") {
-        auto from = ReadPoint(words, next);
-        auto to = from ? ReadPoint(words, next) : std::nullopt;
-        if (!from || !to) return "drag needs two points: x y or @Name, then an optional duration";
+        const PointRead from = ReadPoint(words, next);
+        if (auto message = from.CoordinateMessage(verb)) return message;
+        const PointRead to = from.point ? ReadPoint(words, next) : PointRead{};
+        if (auto message = to.CoordinateMessage(verb)) return message;
+        if (!from.point || !to.point) return "drag needs two points: x y or @Name, then an optional duration";
         step.kind = ScriptStep::Kind::Drag;
-        step.from = *from;
-        step.to = *to;
+        step.from = *from.point;
+        step.to = *to.point;
         step.seconds = 0.3;
         if (next < words.size()) {
-            auto seconds = Number(words[next++]);
-            if (!seconds || *seconds <= 0) return "the drag's duration must be a positive number";
-            step.seconds = *seconds;
+            const std::string& word = words[next++];
+            const NumberFault fault = ReadNumber(word, 0, kMaxScriptDragSeconds, step.seconds);
+            if (fault == NumberFault::NotANumber) return "the drag's duration must be a number of seconds";
+            if (fault != NumberFault::None)
+                return NumberMessage(fault, "drag", "duration in seconds", 0, kMaxScriptDragSeconds, word);
         }
         if (next != words.size()) return "drag has words after its duration";
         return std::nullopt;
@@ -99,6 +144,8 @@ ScriptParseResult ParseInputScript(const std::string& text) {
     ScriptParseResult result;
     std::istringstream in(text);
     int number = 0;
+    double sessionSeconds = 0;  // of the waits and drags read so far
+    bool tooLong = false;
     for (std::string line; std::getline(in, line);) {
         ++number;
         const auto hash = line.find('#');
@@ -110,6 +157,13 @@ ScriptParseResult ParseInputScript(const std::string& text) {
         if (auto error = ReadStep(words, step)) {
             result.errors.push_back(fmt::format("line {}: {}", number, *error));
             continue;
+        }
+        if (step.kind == ScriptStep::Kind::Wait || step.kind == ScriptStep::Kind::Drag)
+            sessionSeconds += step.seconds;
+        if (sessionSeconds > kMaxScriptSessionSeconds && !tooLong) {
+            tooLong = true;  // said once, at the line that goes over
+            result.errors.push_back(fmt::format("line {}: the waits and drags add up to more than {} seconds",
+                                                number, kMaxScriptSessionSeconds));
         }
         result.steps.push_back(std::move(step));
     }

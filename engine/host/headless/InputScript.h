@@ -11,7 +11,8 @@
 //   key escape                the back key
 //   screenshot play.png       a picture of the screen now
 //
-// Parsing answers every bad line with its number and why; running needs a host. Main thread only.
+// Parsing answers every bad line with its number and why, and refuses numbers that are not finite
+// or beyond the bounds below; running needs a host. Main thread only.
 #include <functional>
 #include <optional>
 #include <string>
@@ -21,6 +22,15 @@
 #include "engine/host/headless/HeadlessHost.h"
 
 namespace engine {
+
+// The longest session a script may play: its waits and drags together, in seconds of virtual time.
+// A single wait may use all of it.
+inline constexpr double kMaxScriptSessionSeconds = 60 * 60;
+// The longest drag, in seconds.
+inline constexpr double kMaxScriptDragSeconds = 60;
+// The farthest a screen point may lie from the origin on either axis, in pixels: about four times
+// the width of an 8K screen.
+inline constexpr double kMaxScriptCoordinate = 32768;
 
 struct ScriptPoint {
     std::optional<Vector2> position;  // a screen point, or
@@ -53,8 +63,8 @@ public:
     // Objects named in steps are found on the host's screen (HeadlessHost::Locate).
     explicit InputScriptRunner(HeadlessHost& host, Screenshot screenshot = {});
 
-    // Runs every step; answers false (with the reasons in errors()) when a step could not be done.
-    // The session goes on after a failed step.
+    // Runs every step, as ParseInputScript makes them; answers false (with the reasons in errors()) when a
+    // step could not be done. The session goes on after a failed step.
     bool Run(const std::vector<ScriptStep>& steps);
     const std::vector<std::string>& errors() const { return errors_; }
 

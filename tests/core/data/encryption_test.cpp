@@ -63,11 +63,13 @@ TEST_F(EncryptionTest, TextsRoundTripAcrossBlockBoundaries) {
 TEST_F(EncryptionTest, TextsThatDoNotDecryptThrowDecodeError) {
     const std::string notOurs =
         Base64Encode(std::string(16, 'k'));  // a whole block, but its padding is wrong
+    // Named, not a temporary: " " + a temporary string gives a false GCC 12 -Wrestrict warning.
+    const std::string encrypted = *Encryption::EncryptString("x");
     const std::string cases[] = {
         "not base64!",
-        "QUJD",                                 // Base64, but 3 bytes: not a whole cipher block
-        "QUJDRA=",                              // wrong padding length
-        " " + *Encryption::EncryptString("x"),  // whitespace is not Base64
+        "QUJD",           // Base64, but 3 bytes: not a whole cipher block
+        "QUJDRA=",        // wrong padding length
+        " " + encrypted,  // whitespace is not Base64
         notOurs,
     };
     for (const std::string& text : cases) {

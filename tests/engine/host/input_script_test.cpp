@@ -41,6 +41,88 @@ TEST(InputScript, ReadsEveryStepAndNamesEveryBadLine) {
                              }));
 }
 
+// Each bad line, with the reason it is refused. Numbers that are not finite or are absurdly large
+// would otherwise reach float-to-int conversions or play for ever.
+struct BadLine {
+    const char* line;
+    const char* error;
+};
+
+const BadLine kBadLines[] = {
+    {"wait", "wait needs a number of seconds"},
+    {"wait 1 2", "wait needs a number of seconds"},
+    {"wait inf", "wait needs a finite number of seconds, not 'inf'"},
+    {"wait -inf", "wait needs a finite number of seconds, not '-inf'"},
+    {"wait nan", "wait needs a finite number of seconds, not 'nan'"},
+    {"wait 1e400", "wait needs a number of seconds from 0 to 3600, not '1e400'"},
+    {"wait 1e9", "wait needs a number of seconds from 0 to 3600, not '1e9'"},
+    {"wait 3600.5", "wait needs a number of seconds from 0 to 3600, not '3600.5'"},
+    {"wait -1", "wait needs a number of seconds from 0 to 3600, not '-1'"},
+    {"tap", "tap needs a point: x y, or @Name"},
+    {"tap 10", "tap needs a point: x y, or @Name"},
+    {"tap inf 10", "tap needs a finite coordinate, not 'inf'"},
+    {"tap 10 nan", "tap needs a finite coordinate, not 'nan'"},
+    {"tap 1e400 10", "tap needs a coordinate from -32768 to 32768, not '1e400'"},
+    {"tap 10 1e9", "tap needs a coordinate from -32768 to 32768, not '1e9'"},
+    {"tap -1e9 10", "tap needs a coordinate from -32768 to 32768, not '-1e9'"},
+    {"drag", "drag needs two points: x y or @Name, then an optional duration"},
+    {"drag @A", "drag needs two points: x y or @Name, then an optional duration"},
+    {"drag @A 10", "drag needs two points: x y or @Name, then an optional duration"},
+    {"drag nan 10 @B", "drag needs a finite coordinate, not 'nan'"},
+    {"drag @A 10 inf", "drag needs a finite coordinate, not 'inf'"},
+    {"drag @A 10 1e9", "drag needs a coordinate from -32768 to 32768, not '1e9'"},
+    {"drag @A @B inf", "drag needs a finite duration in seconds, not 'inf'"},
+    {"drag @A @B nan", "drag needs a finite duration in seconds, not 'nan'"},
+    {"drag @A @B 1e400", "drag needs a duration in seconds from 0 to 60, not '1e400'"},
+    {"drag @A @B 1e9", "drag needs a duration in seconds from 0 to 60, not '1e9'"},
+    {"drag @A @B -1", "drag needs a duration in seconds from 0 to 60, not '-1'"},
+    {"drag @A @B soon", "the drag's duration must be a number of seconds"},
+};
+
+// The bad lines sit between good ones, so a wrong line number or a bad line taken as a step shows.
+TEST(InputScript, RefusesEveryBadNumberWithItsLineNumber) {
+    std::string script;
+    std::vector<std::string> expected;
+    int line = 0;
+    for (const BadLine& bad : kBadLines) {
+        script += "tap 1 2\n";
+        script += std::string(bad.line) + "\n";
+        line += 2;
+        expected.push_back("line " + std::to_string(line) + ": " + bad.error);
+    }
+    const auto result = engine::ParseInputScript(script);
+    EXPECT_EQ(result.errors, expected);
+    EXPECT_EQ(result.steps.size(), std::size(kBadLines));
+}
+
+TEST(InputScript, TakesNumbersOnTheirBounds) {
+    const auto result = engine::ParseInputScript(
+        "wait 3600\n"
+        "tap -32768 32768\n"
+        "drag 32768 -32768 @B 0\n");
+    EXPECT_TRUE(result.ok()) << ::testing::PrintToString(result.errors);
+    ASSERT_EQ(result.steps.size(), 3u);
+    EXPECT_DOUBLE_EQ(result.steps[0].seconds, 3600);
+    EXPECT_EQ(result.steps[1].from.position, (engine::Vector2{-32768, 32768}));
+    EXPECT_DOUBLE_EQ(result.steps[2].seconds, 0);
+    EXPECT_TRUE(engine::ParseInputScript("drag @A @B 60\nwait 3540\n").ok());
+}
+
+// Waits and drags together may fill the session's hour and no more; the line that goes over is
+// named once, however many lines follow it.
+TEST(InputScript, RefusesASessionLongerThanTheCap) {
+    const auto result = engine::ParseInputScript(
+        "wait 1800\n"
+        "drag @A @B 60\n"
+        "tap 1 2\n"
+        "wait 1740\n"
+        "key escape\n"
+        "wait 0.5\n"
+        "wait 1\n");
+    EXPECT_EQ(result.errors,
+              (std::vector<std::string>{"line 6: the waits and drags add up to more than 3600 seconds"}));
+}
+
 class Finger : public engine::Component {
 public:
     std::vector<engine::Touch> seen;

@@ -103,9 +103,9 @@ void ExpectWholeFrame(const PreferenceStore& store, int counter) {
     }
     EXPECT_NE(counter % kUncommittedEvery, 0) << "a frame that was never committed on its own";
     for (int j = 0; j < kFloats; ++j)
-        EXPECT_EQ(store.GetFloat("f" + std::to_string(j), -1), FloatOf(counter, j));
+        EXPECT_EQ(store.GetFloat(FloatKey(j), -1), FloatOf(counter, j));
     for (int j = 0; j < kTexts; ++j)
-        EXPECT_EQ(store.GetString("s" + std::to_string(j)), TextOf(counter, j));
+        EXPECT_EQ(store.GetString(TextKey(j)), TextOf(counter, j));
     EXPECT_EQ(store.GetString("blob"), BlobOf(counter));
     if (counter % 2 == 1) {
         EXPECT_EQ(store.GetString("odd"), OddOf(counter));

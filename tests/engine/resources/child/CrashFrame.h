@@ -15,6 +15,21 @@ inline constexpr int kUncommittedEvery = 3;
 // Frames that are a multiple of this start with DeleteAll.
 inline constexpr int kClearEvery = 50;
 
+// The keys of the floats and the texts: "f0", "s0" and so on. The prefix is appended to, not
+// inserted before a temporary ("f" + std::to_string(j)), on which GCC 12 gives a false
+// -Wrestrict warning in optimised builds.
+inline std::string KeyOf(char prefix, int j) {
+    std::string key(1, prefix);
+    key += std::to_string(j);
+    return key;
+}
+inline std::string FloatKey(int j) {
+    return KeyOf('f', j);
+}
+inline std::string TextKey(int j) {
+    return KeyOf('s', j);
+}
+
 inline float FloatOf(int counter, int j) {
     return static_cast<float>(counter) + static_cast<float>(j) / 8.0f;
 }
@@ -37,9 +52,9 @@ inline void Write(engine::PreferenceStore& store, int counter) {
     if (counter % kClearEvery == 0) store.DeleteAll();
     store.SetInt("counter", counter);
     for (int j = 0; j < kFloats; ++j)
-        store.SetFloat("f" + std::to_string(j), FloatOf(counter, j));
+        store.SetFloat(FloatKey(j), FloatOf(counter, j));
     for (int j = 0; j < kTexts; ++j)
-        store.SetString("s" + std::to_string(j), TextOf(counter, j));
+        store.SetString(TextKey(j), TextOf(counter, j));
     store.SetString("blob", BlobOf(counter));
     if (counter % 2 == 1) {
         store.SetString("odd", OddOf(counter));
