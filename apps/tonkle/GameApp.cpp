@@ -16,6 +16,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "game/TonkleGame.h"
+#include "platform/reachability/sim/ReachabilitySim.h"
 #ifdef TONKLE_WITH_SDL
 #include "engine/audio/sdl/SdlAudioBackend.h"
 #include "engine/host/sdl/OffscreenCanvas.h"
@@ -35,6 +36,15 @@ engine::ApplicationConfig AppConfig(const GameOptions& options) {
     const char* home = std::getenv("HOME");
     config.dataPath = (std::filesystem::path(home ? home : "/tmp") / ".local/share/tonkle").string();
     return config;
+}
+
+// The device's SDKs are simulated, each set from its settings file in the data folder and then
+// from the command line.
+void InstallSimulators(const GameOptions& options) {
+    platform::sim::ReachabilitySimSettings reachability = platform::sim::ReachabilitySimSettings::Load();
+    if (const auto chosen = platform::ParseNetworkReachability(options.reachability))
+        reachability.internetReachability = *chosen;
+    platform::sim::ReachabilitySim::Install(reachability);
 }
 
 #ifdef TONKLE_WITH_SDL
@@ -102,6 +112,7 @@ int RunDesktop(const GameOptions& options) {
         std::fprintf(stderr, "No window could be opened (%s); running headless.\n", host.error().c_str());
         return -1;
     }
+    InstallSimulators(options);
     vyn::tonkle::RegisterGame();
     engine::SceneManager::Current().LoadScene(kPlayScene);
     host.Run(options.seconds);
@@ -118,6 +129,7 @@ int RunHeadless(const GameOptions& options) {
         std::fprintf(stderr, "Cannot write the mix to %s\n", options.wavPath.c_str());
         return 1;
     }
+    InstallSimulators(options);
     vyn::tonkle::RegisterGame();
     engine::SceneManager::Current().LoadScene(kPlayScene);
 
