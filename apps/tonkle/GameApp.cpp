@@ -17,6 +17,7 @@
 #include "engine/ui/RectTransform.h"
 #include "game/TonkleGame.h"
 #include "platform/reachability/sim/ReachabilitySim.h"
+#include "platform/vibrator/sim/VibratorSim.h"
 #ifdef TONKLE_WITH_SDL
 #include "engine/audio/sdl/SdlAudioBackend.h"
 #include "engine/host/sdl/OffscreenCanvas.h"
@@ -45,6 +46,7 @@ void InstallSimulators(const GameOptions& options) {
     if (const auto chosen = platform::ParseNetworkReachability(options.reachability))
         reachability.internetReachability = *chosen;
     platform::sim::ReachabilitySim::Install(reachability);
+    platform::sim::VibratorSim::Install(platform::sim::VibratorSimSettings::Load());
 }
 
 #ifdef TONKLE_WITH_SDL
