@@ -14,6 +14,8 @@
 #include "engine/host/sdl/OpenHost.h"
 #include "engine/world/SceneManager.h"
 #include "game/TonkleGame.h"
+#include "platform/reachability/sim/ReachabilitySim.h"
+#include "platform/vibrator/sim/VibratorSim.h"
 
 namespace tonkle_app {
 
@@ -29,6 +31,16 @@ engine::ApplicationConfig AppConfig(const GameOptions& options) {
     const char* home = std::getenv("HOME");
     config.dataPath = (std::filesystem::path(home ? home : "/tmp") / ".local/share/tonkle").string();
     return config;
+}
+
+// The device's SDKs are simulated, each set from its settings file in the data folder and then
+// from the command line.
+void InstallSimulators(const GameOptions& options) {
+    platform::sim::ReachabilitySimSettings reachability = platform::sim::ReachabilitySimSettings::Load();
+    if (const auto chosen = platform::ParseNetworkReachability(options.reachability))
+        reachability.internetReachability = *chosen;
+    platform::sim::ReachabilitySim::Install(reachability);
+    platform::sim::VibratorSim::Install(platform::sim::VibratorSimSettings::Load());
 }
 
 std::optional<std::string> ReadFile(const std::string& path) {
@@ -94,6 +106,7 @@ int RunGame(const GameOptions& options) {
         std::fprintf(stderr, "Cannot write the mix to %s\n", options.wavPath.c_str());
         return 1;
     }
+    InstallSimulators(options);
     vyn::tonkle::RegisterGame();
     engine::SceneManager::Current().LoadScene(vyn::tonkle::kPlaySceneIndex);
 

@@ -14,6 +14,7 @@ struct GameOptions {
     double seconds = 0;         // 0: until the window closes (desktop) or 10 s (headless, no script)
     std::string contentPath;
     std::string generatedPath;
+    std::string reachability;  // the network the simulated device reports; empty: its settings file
 };
 
 int RunGame(const GameOptions& options);

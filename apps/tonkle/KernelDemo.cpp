@@ -15,7 +15,7 @@
 #include "engine/host/headless/HeadlessHost.h"
 #include "engine/tween/Tween.h"
 #include "engine/world/GameObject.h"
-#include "platform/reachability/Reachability.h"
+#include "platform/reachability/sim/ReachabilitySim.h"
 
 namespace tonkle_app {
 namespace {
@@ -50,6 +50,7 @@ int RunKernelDemo(double seconds, bool paced) {
     engine::HeadlessHost host(config);
     vyn::VynConfig::SetLogEnable(true);
     vyn::Excutor::Instance()->Preload();
+    const auto network = platform::sim::ReachabilitySim::Install(platform::sim::ReachabilitySimSettings{});
 
     Listener listener;
     vyn::EventDispatcher::Instance()->AddListener(vyn::Listen<&Listener::OnTick>(&listener));
@@ -74,13 +75,13 @@ int RunKernelDemo(double seconds, bool paced) {
         },
         2, false);
 
-    platform::Reachability::SetOnline(false);
+    network->SetOnline(false);
     Say("network off; a task that needs the network is queued");
     vyn::Excutor::Schedule([] { Say("online: the held task ran"); }, 0, true);
     vyn::Excutor::Schedule(
-        [] {
+        [network] {
             Say("network back on");
-            platform::Reachability::SetOnline(true);
+            network->SetOnline(true);
         },
         1.5f, false);
 
@@ -104,7 +105,7 @@ int RunKernelDemo(double seconds, bool paced) {
         std::this_thread::sleep_until(next);
     }
     Say(fmt::format("end after {} frames", engine::Time::frameCount()));
-    platform::Reachability::SetOnline(true);
+    platform::Reachability::Install(nullptr);
     return 0;
 }
 

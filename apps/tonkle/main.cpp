@@ -10,6 +10,7 @@
 #include "KernelDemo.h"
 #include "MixDemo.h"
 #include "engine/host/sdl/OpenHost.h"
+#include "platform/reachability/Reachability.h"
 
 int main(int argc, char** argv) {
     CLI::App app{"Tonkle: a music-mixing game"};
@@ -30,6 +31,10 @@ int main(int argc, char** argv) {
     app.add_option("--seconds", seconds, "How long to run, in seconds")->check(CLI::PositiveNumber);
     app.add_flag("--fast", fast, "Run the kernel demo's frames as fast as possible");
     app.add_option("--content", game.contentPath, "The content folder")->check(CLI::ExistingDirectory);
+    app.add_option("--reachability", game.reachability,
+                   "The network the simulated device reports (else sim/reachability.json in the data folder)")
+        ->check(CLI::IsMember(std::vector<std::string>(platform::kNetworkReachabilityNames.begin(),
+                                                       platform::kNetworkReachabilityNames.end())));
     CLI11_PARSE(app, argc, argv);
     game.headless = game.headless || std::getenv("TONKLE_HEADLESS") != nullptr;
     game.seconds = seconds;

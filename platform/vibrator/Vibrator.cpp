@@ -1,30 +1,37 @@
 #include "platform/vibrator/Vibrator.h"
 
+#include <atomic>
+
 namespace platform {
+namespace {
 
-Vibrator& Vibrator::Get() {
-    static Vibrator vibrator;
-    return vibrator;
+class NoVibrator final : public Vibrator {
+public:
+    bool HasVibrator() const override { return false; }
+    bool HasAmplitudeControl() const override { return false; }
+    void OneShot(std::int64_t, int) override {}
+    void VibrateDefault() override {}
+};
+
+std::shared_ptr<Vibrator> Default() {
+    static const std::shared_ptr<Vibrator> fallback = std::make_shared<NoVibrator>();
+    return fallback;
 }
 
-void Vibrator::OneShot(int milliseconds) {
-    std::lock_guard lock(mutex_);
-    pulses_.push_back({milliseconds, true});
+// Process-wide, as the device's vibrator service is.
+std::atomic<std::shared_ptr<Vibrator>>& Installed() {
+    static std::atomic<std::shared_ptr<Vibrator>> installed{Default()};
+    return installed;
 }
 
-void Vibrator::VibrateDefault() {
-    std::lock_guard lock(mutex_);
-    pulses_.push_back({0, true});
+}  // namespace
+
+std::shared_ptr<Vibrator> Vibrator::Get() {
+    return Installed().load();
 }
 
-std::vector<VibrationPulse> Vibrator::Pulses() const {
-    std::lock_guard lock(mutex_);
-    return pulses_;
-}
-
-void Vibrator::Clear() {
-    std::lock_guard lock(mutex_);
-    pulses_.clear();
+void Vibrator::Install(std::shared_ptr<Vibrator> implementation) {
+    Installed().store(implementation ? std::move(implementation) : Default());
 }
 
 }  // namespace platform

@@ -1,33 +1,31 @@
 #pragma once
-// The device's vibrator. On a phone it drives the motor; here it records every pulse it is asked
-// for (tests and the log console read them) and moves nothing, as a desktop has no motor.
-// Any thread.
-#include <mutex>
-#include <vector>
+// The device's vibrator service, shaped like Android's Vibrator: whether the device has a motor
+// and amplitude control, a one-shot pulse and the device's default vibration. Any thread.
+#include <cstdint>
+#include <memory>
 
 namespace platform {
 
-struct VibrationPulse {
-    int milliseconds = 0;  // 0: the device's default vibration
-    bool defaultAmplitude = true;
-};
-
 class Vibrator {
 public:
-    // One shared vibrator service, as the platform has one.
-    static Vibrator& Get();
+    // Android's VibrationEffect.DEFAULT_AMPLITUDE; other amplitudes run from 1 to 255.
+    static constexpr int kDefaultAmplitude = -1;
 
-    bool HasVibrator() const { return true; }
-    bool HasAmplitudeControl() const { return true; }
-    void OneShot(int milliseconds);
-    void VibrateDefault();
+    virtual ~Vibrator() = default;
 
-    std::vector<VibrationPulse> Pulses() const;
-    void Clear();
+    virtual bool HasVibrator() const = 0;
+    virtual bool HasAmplitudeControl() const = 0;
+    // Vibrates once for `milliseconds` (more than 0) at `amplitude` (kDefaultAmplitude or 1 to
+    // 255). Without amplitude control the device's default amplitude is used.
+    virtual void OneShot(std::int64_t milliseconds, int amplitude) = 0;
+    // The device's own default vibration.
+    virtual void VibrateDefault() = 0;
 
-private:
-    mutable std::mutex mutex_;
-    std::vector<VibrationPulse> pulses_;
+    // The installed implementation; without one, a device without a vibrator, on which every
+    // vibration does nothing. Never null.
+    static std::shared_ptr<Vibrator> Get();
+    // Every later Get answers `implementation`; nullptr puts the default back.
+    static void Install(std::shared_ptr<Vibrator> implementation);
 };
 
 }  // namespace platform

@@ -46,7 +46,7 @@ void SFX::OnAwake() {
         return true;
     }();
     (void)registered;
-    vibrator = &platform::Vibrator::Get();
+    vibrator = platform::Vibrator::Get();
     PlayBgMusic();
     sceneUnloaded_ = engine::SceneManager::Current().sceneUnloaded().Subscribe(
         [this](const engine::Scene& scene) { OnSceneUnloaded(scene); });
@@ -272,7 +272,7 @@ void SFX::Vibrate(bool heavy) {
     // Pulses come only from mobile devices.
     if (!VibrateEnable() || !vibrator || !(VynConfig::IsAndroid() || VynConfig::IsIOS())) return;
     if (heavy) {
-        vibrator->OneShot(100);
+        vibrator->OneShot(100, platform::Vibrator::kDefaultAmplitude);
     } else {
         vibrator->VibrateDefault();
     }
@@ -280,7 +280,7 @@ void SFX::Vibrate(bool heavy) {
 
 void SFX::VibrateSelection() {
     if (!VibrateEnable() || !vibrator || !(VynConfig::IsAndroid() || VynConfig::IsIOS())) return;
-    vibrator->OneShot(50);
+    vibrator->OneShot(50, platform::Vibrator::kDefaultAmplitude);
 }
 
 }  // namespace vyn

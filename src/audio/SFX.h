@@ -92,7 +92,7 @@ private:
     std::int64_t boundarySample_ = -1;
     long long boundaryFrame_ = -1;
     static inline int _soundIdIncremental = 0;
-    platform::Vibrator* vibrator = nullptr;
+    std::shared_ptr<platform::Vibrator> vibrator;
     engine::Connection sceneUnloaded_;
 };
 

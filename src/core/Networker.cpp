@@ -5,7 +5,8 @@
 namespace vyn {
 
 bool Networker::IsInternetAvaiable() {
-    return platform::Reachability::Current() != platform::NetworkReachability::NotReachable;
+    return platform::Reachability::Get()->InternetReachability() !=
+           platform::NetworkReachability::NotReachable;
 }
 
 }  // namespace vyn

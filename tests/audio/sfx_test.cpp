@@ -11,6 +11,7 @@
 #include "engine/resources/PlayerPrefs.h"
 #include "engine/resources/Resources.h"
 #include "engine/world/SceneManager.h"
+#include "platform/vibrator/sim/VibratorSim.h"
 
 using testing_support::World;
 
@@ -32,8 +33,9 @@ protected:
                                         {{"data", {{{"eventId", 1}, {"clip", "Sounds/click"}}}}});
         engine::SceneManager::Current().Register(1, "Home", nullptr);
         engine::SceneManager::Current().LoadScene(1);
-        platform::Vibrator::Get().Clear();
+        platform::sim::VibratorSim::Install(platform::sim::VibratorSimSettings{});
     }
+    ~SoundService() override { platform::Vibrator::Install(nullptr); }
     void Run(double seconds) { Step(static_cast<int>(seconds / host().frameSeconds() + 0.5)); }
     vyn::SFX& sfx() { return *vyn::SFX::Instance(); }
 
@@ -150,11 +152,12 @@ TEST_F(SoundService, VibrationFollowsItsSwitch) {
     sfx().Vibrate(false);
     sfx().SetVibrateEnable(false);
     sfx().VibrateSelection();
-    const auto pulses = platform::Vibrator::Get().Pulses();
+    const auto pulses = platform::sim::ReadJournal(platform::sim::VibratorSim::kName);
     ASSERT_EQ(pulses.size(), 3u);
-    EXPECT_EQ(pulses[0].milliseconds, 50);
-    EXPECT_EQ(pulses[1].milliseconds, 100);
-    EXPECT_EQ(pulses[2].milliseconds, 0) << "the device's default vibration";
+    EXPECT_EQ(pulses[0].value("milliseconds", 0), 50);
+    EXPECT_EQ(pulses[1].value("milliseconds", 0), 100);
+    EXPECT_EQ(pulses[0].value("amplitude", 0), platform::Vibrator::kDefaultAmplitude);
+    EXPECT_EQ(pulses[2].value("effect", ""), "default") << "the device's default vibration";
 }
 
 TEST_F(SoundService, InterfaceSoundsComeFromTheSoundTable) {

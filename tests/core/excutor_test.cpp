@@ -12,6 +12,7 @@
 #include "engine/core/MainThread.h"
 #include "engine/core/Time.h"
 #include "platform/reachability/Reachability.h"
+#include "platform/reachability/sim/ReachabilitySim.h"
 
 using testing_support::World;
 
@@ -20,11 +21,13 @@ namespace {
 class Scheduler : public World {
 protected:
     Scheduler() {
-        platform::Reachability::SetOnline(true);
         vyn::Excutor::Instance();
         Step();  // the scheduler's component starts
     }
-    ~Scheduler() override { platform::Reachability::SetOnline(true); }
+    ~Scheduler() override { platform::Reachability::Install(nullptr); }
+
+    std::shared_ptr<platform::sim::ReachabilitySim> network =
+        platform::sim::ReachabilitySim::Install(platform::sim::ReachabilitySimSettings{});
 
     std::vector<long long> frames;  // the frame in which each task ran
     void Record() { frames.push_back(engine::Time::frameCount()); }
@@ -52,14 +55,14 @@ TEST_F(Scheduler, ADelayIsRealTimeAndRunsWhileTheGameIsPaused) {
 }
 
 TEST_F(Scheduler, WaitInternetHoldsTasksUntilOnlineAfterTheirDelay) {
-    platform::Reachability::SetOnline(false);
+    network->SetOnline(false);
     bool immediate = false, delayed = false;
     vyn::Excutor::Schedule([&] { immediate = true; }, 0, true);
     vyn::Excutor::Schedule([&] { delayed = true; }, 2, true);
     Advance(3);
     EXPECT_FALSE(immediate);
     EXPECT_FALSE(delayed);
-    platform::Reachability::SetOnline(true);
+    network->SetOnline(true);
     Step(4);
     EXPECT_TRUE(immediate);
     EXPECT_TRUE(delayed);

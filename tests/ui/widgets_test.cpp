@@ -11,6 +11,7 @@
 #include "engine/ui/Text.h"
 #include "engine/world/Find.h"
 #include "platform/vibrator/Vibrator.h"
+#include "platform/vibrator/sim/VibratorSim.h"
 #include "ui/ButtonEffect.h"
 #include "ui/CurrencyListener.h"
 #include "ui/ItemCollectEffect.h"
@@ -47,9 +48,13 @@ protected:
         engine::Resources::RegisterData("SoundData/SoundData",
                                         {{"data", {{{"eventId", 1}, {"clip", "Sounds/click"}}}}});
         vyn::VynConfig::SetIsAndroid(true);
-        platform::Vibrator::Get().Clear();
+        platform::sim::VibratorSim::Install(platform::sim::VibratorSimSettings{});
     }
-    ~Controls() override { vyn::VynConfig::SetIsAndroid(false); }
+    ~Controls() override {
+        vyn::VynConfig::SetIsAndroid(false);
+        platform::Vibrator::Install(nullptr);
+    }
+    static size_t Pulses() { return platform::sim::ReadJournal(platform::sim::VibratorSim::kName).size(); }
 
     vyn::ButtonEffect* MakeControl(bool interactable, bool playSound) {
         engine::Image* image =
@@ -73,7 +78,7 @@ TEST_F(Controls, APressBouncesSoundsAndCallsOnlyWhenInteractable) {
     const Case cases[] = {{true, true, true, 1, 1}, {false, true, false, 0, 0}, {true, false, true, 0, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "interactable=" << c.interactable << " playSound=" << c.playSound);
-        platform::Vibrator::Get().Clear();
+        const size_t pulsesBefore = Pulses();
         vyn::ButtonEffect* control = MakeControl(c.interactable, c.playSound);
         Counter clicks;
         control->AddListener(vyn::Listen<&Counter::Hit>(&clicks));
@@ -85,7 +90,7 @@ TEST_F(Controls, APressBouncesSoundsAndCallsOnlyWhenInteractable) {
         host().Touch(0, CentreOf(&control->gameObject()), engine::TouchPhase::Ended);
         Step();
         EXPECT_EQ(OneShotsPlaying() - soundsBefore, c.sounds);
-        EXPECT_EQ(platform::Vibrator::Get().Pulses().size(), static_cast<size_t>(c.sounds));
+        EXPECT_EQ(Pulses() - pulsesBefore, static_cast<size_t>(c.sounds));
         EXPECT_EQ(clicks.calls, c.calls);
         engine::DestroyImmediate(&control->gameObject());
         Advance(1);  // the one-shot ends
