@@ -70,12 +70,12 @@ protected:
         if (!restartDue) return;
         restartDue = false;
         for (Slot& slot : slots)
-            if (slot.soundId < 0) Start(slot);
+            if (slot.soundId < 0) Start(slot, vyn::SoundStart::OnCycle);
         Say("cycle: restarted the waiting items together");
     }
 
 private:
-    void Start(Slot& slot) {
+    void Start(Slot& slot, vyn::SoundStart start = vyn::SoundStart::WithFrame) {
         const bool waits = slot.item.WaitForMe();
         Slot* self = &slot;
         slot.soundId = vyn::SFX::Instance()->PlaySound(slot.item.SoundClip(), !waits,
@@ -85,7 +85,7 @@ private:
                                                            if (self == important) restartDue = true;
                                                        })
                                                              : nullptr,
-                                                       true);
+                                                       true, start);
     }
 };
 

@@ -84,7 +84,8 @@ engine::Routine SFX::OneShotRoutine(engine::Ref<engine::AudioSource> source) {
 // ---- Numbered sounds
 
 int SFX::PlaySound(std::shared_ptr<const engine::AudioClip> clip, bool loop, float volume,
-                   engine::Transform* parent, std::function<void()> onEndTrack, bool forceEnable) {
+                   engine::Transform* parent, std::function<void()> onEndTrack, bool forceEnable,
+                   SoundStart start) {
     if ((!forceEnable && !SoundEnable()) || !clip || !audioSourceSFX) return -1;
     const int soundId = ++_soundIdIncremental;
     auto* object = engine::GameObject::Create(fmt::format("SFX-{0}-{1}", soundId, clip->length()), parent);
@@ -93,7 +94,7 @@ int SFX::PlaySound(std::shared_ptr<const engine::AudioClip> clip, bool loop, flo
     source->SetLoop(loop);
     source->SetVolume(volume);
     source->SetTime(0);
-    const float firstWait = clip->length() - StartOnCycle(*source);
+    const float firstWait = clip->length() - StartSource(*source, start);
     Running& running = soundSFXs[soundId];
     running.source = source;
     running.routine = loop ? StartRoutine(LoopRoutine(source, firstWait, std::move(onEndTrack)))
@@ -107,27 +108,28 @@ int SFX::PlaySound(int soundEventId, bool loop, float volume) {
     return PlaySound(table->GetSound(soundEventId), loop, volume, nullptr, nullptr, false);
 }
 
-float SFX::StartOnCycle(engine::AudioSource& source) {
+float SFX::StartSource(engine::AudioSource& source, SoundStart start) {
     engine::AudioSystem* audio = engine::AudioSystem::Current();
-    const bool onBoundary = audio && boundaryFrame_ == engine::Time::frameCount() && boundarySample_ >= 0;
-    if (!onBoundary) {
+    if (start == SoundStart::WithFrame || !audio || !transport_.HasCycle()) {
         source.Play();
         return 0;
     }
-    // The boundary lies a little before the sample the frame's other starts take (the lookahead
-    // is larger than a frame); a boundary the mixer has passed still plays on its grid.
+    // The end was heard on the game's clock, up to a frame after its sample; the lookahead keeps
+    // the mixer short of it. After a frame slow enough to let the mixer pass it, the start still
+    // takes that boundary (the mixer plays it anchored there, its beginning cut off) rather than
+    // waiting a whole cycle: the boundary is looked for from one cycle before the mixer's position.
+    const std::int64_t boundary = transport_.NextBoundary(audio->outputSample() - transport_.period() + 1);
+    // The boundary lies a little before the sample the frame's other starts take (the lookahead is
+    // larger than a frame).
     const std::int64_t batch = audio->BatchSample();
-    source.PlayScheduled(boundarySample_);
-    return static_cast<float>(batch - boundarySample_) / static_cast<float>(audio->sampleRate());
+    source.PlayScheduled(boundary);
+    return static_cast<float>(batch - boundary) / static_cast<float>(audio->sampleRate());
 }
 
 void SFX::NoteEnd(const engine::AudioSource& source) {
     const std::int64_t start = source.startSample();
     if (start < 0) return;
-    const std::int64_t end = start + source.clipLengthFrames();
-    const long long frame = engine::Time::frameCount();
-    if (boundaryFrame_ != frame || end > boundarySample_) boundarySample_ = end;
-    boundaryFrame_ = frame;
+    transport_.CycleEnds(start + source.clipLengthFrames(), source.clipLengthFrames());
 }
 
 engine::Routine SFX::LoopRoutine(engine::Ref<engine::AudioSource> source, float firstWait,
@@ -188,6 +190,7 @@ void SFX::OnSceneUnloaded(const engine::Scene&) {
         StopAndDestroy(running.source.get());
     }
     soundSFXs.clear();
+    transport_.Clear();  // the cycle went with its sounds
     _soundIdIncremental = 0;
 }
 

@@ -5,10 +5,12 @@
 // keeps the player's music, sound and vibration switches in the plain preferences and forwards
 // vibration requests to the device.
 //
-// Sample-tight cycles: a numbered sound started in the frame in which a numbered sound's end was
-// reported starts on the output sample where that sound ended (the cycle boundary), not when the
+// Sample-tight cycles: the end sample of every numbered sound that reports its end is told to the
+// service's transport (the mix's cycle clock). A numbered sound started with SoundStart::OnCycle
+// begins on the transport's boundary, the output sample where the cycle ended, not when the
 // frame's commands reach the mixer, so items restarted every cycle and items that loop by
-// themselves never drift apart. Its end timer runs from that boundary.
+// themselves never drift apart; its end timer runs from that boundary. Asked for later in a cycle,
+// it joins that cycle on its grid (its beginning cut off). Other starts go with the frame.
 //
 // A persistent resource singleton: its template at "SFX/SFX" (see DefaultTemplate) holds the
 // music source and the effect source that numbered sounds copy. Main thread only.
@@ -17,8 +19,10 @@
 #include <memory>
 
 #include "audio/SoundEvent.h"
+#include "audio/SoundStart.h"
 #include "core/SingletonBehaviour.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/Transport.h"
 #include "engine/core/Signal.h"
 #include "engine/world/Routine.h"
 #include "platform/vibrator/Vibrator.h"
@@ -40,7 +44,8 @@ public:
     void PlaySound(int soundEventId, float volume);
     // Numbered sounds: the identifier, or -1 when nothing could start.
     int PlaySound(std::shared_ptr<const engine::AudioClip> clip, bool loop, float volume,
-                  engine::Transform* parent, std::function<void()> onEndTrack, bool forceEnable);
+                  engine::Transform* parent, std::function<void()> onEndTrack, bool forceEnable,
+                  SoundStart start = SoundStart::WithFrame);
     int PlaySound(int soundEventId, bool loop, float volume);
     void StopSound(int soundId);
     void PauseSound(int soundId);
@@ -48,6 +53,8 @@ public:
     // The source of a running numbered sound (absent when the identifier is not in use).
     engine::AudioSource* GetSound(int soundId) const;
     size_t RunningSoundCount() const { return soundSFXs.size(); }
+    // The mix's cycle clock: the latest reported end of a numbered sound; cleared with the scene.
+    const engine::Transport& transport() const { return transport_; }
 
     void PlayBgMusic();
     void PlayBgMusic(std::shared_ptr<const engine::AudioClip> bgm, float volume);
@@ -79,18 +86,17 @@ private:
                                 std::function<void()> onEndTrack);
     engine::Routine EndRoutine(int soundId, engine::Ref<engine::AudioSource> source, float firstWait,
                                std::function<void()> onEndTrack);
-    // Starts the source on this frame's cycle boundary when there is one; answers how much earlier
-    // than the frame's other starts it begins, in seconds (0 without a boundary).
-    float StartOnCycle(engine::AudioSource& source);
+    // Starts the source as asked; answers how much earlier than the frame's other starts it
+    // begins, in seconds (0 when it goes with the frame).
+    float StartSource(engine::AudioSource& source, SoundStart start);
+    // Tells the transport where the ended sound's cycle ended.
     void NoteEnd(const engine::AudioSource& source);
     engine::Routine OneShotRoutine(engine::Ref<engine::AudioSource> source);
     static void StopAndDestroy(engine::AudioSource* source);
     void OnSceneUnloaded(const engine::Scene& scene);
 
     std::map<int, Running> soundSFXs;
-    // The latest end sample of the sounds whose end was reported in frame `boundaryFrame_`.
-    std::int64_t boundarySample_ = -1;
-    long long boundaryFrame_ = -1;
+    engine::Transport transport_;
     static inline int _soundIdIncremental = 0;
     std::shared_ptr<platform::Vibrator> vibrator;
     engine::Connection sceneUnloaded_;

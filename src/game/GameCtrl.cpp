@@ -1,5 +1,7 @@
 #include "game/GameCtrl.h"
 
+#include <utility>
+
 #include <fmt/format.h>
 
 #include "ads/AdsManager.h"
@@ -248,28 +250,31 @@ void GameCtrl::OnSlotFinishSound(SlotCtrl* slot) {
 void GameCtrl::LateUpdate() {
     if (!markCheckAll) return;
     markCheckAll = false;
-    PlayAll();
+    // The restart of the cycle: every sound it starts begins where the cycle ended.
+    PlayAll(SoundStart::OnCycle);
 }
 
-void GameCtrl::PlayAll() {
+void GameCtrl::PlayAll(SoundStart start) {
+    const SoundStart enclosing = std::exchange(passStart_, start);
     float threshold = -1;
     if (importantSlot) threshold = importantSlot->Data() ? importantSlot->SoundLength() : 0;
     for (const engine::Ref<SlotCtrl>& slot : slots) {
         if (!slot || slot->IsEmpty()) continue;
         if (slot->NeedWait() && slot->SoundLength() > threshold) importantSlot = slot;
-        slot->PlaySound();
+        slot->PlaySound(start);
     }
+    passStart_ = enclosing;
 }
 
 void GameCtrl::OnItemUnEquip(const GameEvents::OnItemUnEquip& e) {
     if (!importantSlot) {
         for (const engine::Ref<SlotCtrl>& slot : slots)
-            if (slot && !slot->IsEmpty()) slot->PlaySound();
+            if (slot && !slot->IsEmpty()) slot->PlaySound(passStart_);
         return;
     }
     if (importantSlot->Data() != e.data) return;
     importantSlot = nullptr;
-    PlayAll();
+    PlayAll(passStart_);
 }
 
 // ---- Mode switch

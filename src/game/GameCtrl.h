@@ -55,7 +55,7 @@ public:
     void OnItemUnEquip(const GameEvents::OnItemUnEquip& e);
     void OnSlotFinishSound(SlotCtrl* slot);
     void OnClickSwitchMode();
-    void PlayAll();
+    void PlayAll(SoundStart start = SoundStart::WithFrame);
 
     // The placement of the forced interstitial that waits for an advertisement (empty when none).
     const std::string& PendingForcePlacement() const { return forcePlacement_; }
@@ -82,6 +82,9 @@ private:
 
     std::shared_ptr<ModeContentData> content_;
     std::string forcePlacement_;
+    // How the PlayAll in progress starts sounds: a slot it empties (an item without a character)
+    // makes OnItemUnEquip restart the others as part of the same pass.
+    SoundStart passStart_ = SoundStart::WithFrame;
     bool gameStarted_ = false;
 };
 

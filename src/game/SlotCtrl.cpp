@@ -111,7 +111,7 @@ void SlotCtrl::ShowModeVfx(bool show) {
     SetActive(singingNormalVfx, show && GameCtrl::CurrentMode == GameMode::Mode_1);
 }
 
-void SlotCtrl::PlaySound() {
+void SlotCtrl::PlaySound(SoundStart start) {
     if (!data_ || !equipedItem) {
         UnEquip();
         return;
@@ -137,7 +137,7 @@ void SlotCtrl::PlaySound() {
         };
     }
     mySoundId = sfx->PlaySound(data_->soundClip, !wait, soundEnable ? 1.0f : 0.0f, &transform(),
-                               std::move(onEnd), true);
+                               std::move(onEnd), true, start);
 }
 
 void SlotCtrl::OnSoundEnded() {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "audio/SoundStart.h"
 #include "engine/effects/ParticleSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/world/GameObject.h"
@@ -46,7 +47,8 @@ public:
               const engine::SpriteRef& podiumActive);
     void Preview(bool active);
     void Equip(ItemInfo* item, bool playImmediate, std::function<void(SlotCtrl*)> finishSound);
-    void PlaySound();
+    // Starts the item's sound unless it runs; a restart of the mix's cycle asks for OnCycle.
+    void PlaySound(SoundStart start = SoundStart::WithFrame);
     void UnEquip();
     void OnClickSound();
     void PauseSound();

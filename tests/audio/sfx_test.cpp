@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <vector>
@@ -186,7 +187,7 @@ protected:
         if (!due) return;
         due = false;
         const int id = vyn::SFX::Instance()->PlaySound(
-            clip, false, 1, nullptr, [this] { due = true; }, true);
+            clip, false, 1, nullptr, [this] { due = true; }, true, vyn::SoundStart::OnCycle);
         current = vyn::SFX::Instance()->GetSound(id);
         read = false;
     }
@@ -209,6 +210,96 @@ TEST_F(SoundService, CycleRestartsLandOnTheBoundaryAndStayInStepWithALoopingSoun
     for (size_t n = 0; n < driver->starts.size(); ++n)
         ASSERT_EQ(driver->starts[n], origin + static_cast<std::int64_t>(n) * length) << "cycle " << n;
     EXPECT_EQ(host().audio()->mixer().lateStarts(), 0);
+}
+
+// Plays a cycle's closing one-shot in its first late pass; in the late pass of the frame in which
+// that one's end is reported it starts `clip` twice, as a mix's restart beside an ordinary start:
+// once on the cycle, once with the frame.
+class EndFrameStarts : public engine::Component {
+public:
+    std::shared_ptr<const engine::AudioClip> closing;
+    std::shared_ptr<const engine::AudioClip> clip;
+    int first = -1;
+    int onCycle = -1;
+    int withFrame = -1;
+
+protected:
+    void LateUpdate() override {
+        vyn::SFX& sfx = *vyn::SFX::Instance();
+        if (first < 0) {
+            first = sfx.PlaySound(
+                closing, false, 1, nullptr, [this] { ended = true; }, true);
+            return;
+        }
+        if (!ended) return;
+        ended = false;
+        onCycle = sfx.PlaySound(clip, true, 1, nullptr, nullptr, true, vyn::SoundStart::OnCycle);
+        withFrame = sfx.PlaySound(clip, true, 1, nullptr, nullptr, true);
+    }
+
+private:
+    bool ended = false;
+};
+
+// The one-shot that closes the cycle is not a whole number of frames long, so a start with the
+// frame cannot land on its end by chance.
+constexpr double kOddSeconds = 1.01;
+
+class CycleStart : public SoundService {
+protected:
+    // Runs frames of `frameSeconds` until the restart has been made; answers where the closing
+    // one-shot ended.
+    std::int64_t RunToTheRestart(double frameSeconds) {
+        starts->closing = odd;
+        starts->clip = loop;
+        host().Step(frameSeconds);
+        const std::int64_t end = sfx().GetSound(starts->first)->startSample() + odd->lengthFrames();
+        EXPECT_FALSE(sfx().transport().HasCycle()) << "no end was reported yet";
+        while (starts->onCycle < 0)
+            host().Step(frameSeconds);
+        return end;
+    }
+    std::int64_t StartOf(int soundId) { return sfx().GetSound(soundId)->startSample(); }
+
+    std::shared_ptr<const engine::AudioClip> odd = Tone("odd", kOddSeconds);
+    EndFrameStarts* starts = engine::GameObject::Create("starts")->AddComponent<EndFrameStarts>();
+};
+
+TEST_F(CycleStart, OnlyTheStartAskedForOnTheCycleBeginsOnTheSampleWhereTheCycleEnded) {
+    const std::int64_t boundary = RunToTheRestart(host().frameSeconds());
+    EXPECT_EQ(sfx().transport().origin(), boundary) << "the end told the transport";
+    EXPECT_EQ(sfx().transport().period(), odd->lengthFrames());
+    EXPECT_EQ(StartOf(starts->onCycle), boundary);
+    EXPECT_NE(StartOf(starts->withFrame), boundary) << "a start that does not ask for it goes with the frame";
+    EXPECT_LT(std::abs(StartOf(starts->withFrame) - boundary), host().audio()->lookaheadFrames());
+    EXPECT_EQ(host().audio()->mixer().lateStarts(), 0);
+}
+
+// A frame longer than the lookahead hears the end after the mixer has rendered past it: the
+// restart still takes that boundary, played where the cycle's grid puts it, rather than waiting
+// a whole cycle.
+TEST_F(CycleStart, ARestartHeardAfterTheMixerPassedTheBoundaryStillTakesIt) {
+    const std::int64_t boundary = RunToTheRestart(0.1);  // 4800 samples a frame
+    EXPECT_EQ(StartOf(starts->onCycle), boundary);
+    EXPECT_EQ(host().audio()->mixer().lateStarts(), 1) << "the mixer was past it and played it anchored";
+}
+
+TEST_F(SoundService, WithoutAKnownCycleAStartOnTheCycleGoesWithTheFrame) {
+    auto startsWithTheFrame = [&](const char* when) {
+        const int onCycle = sfx().PlaySound(loop, true, 1, nullptr, nullptr, true, vyn::SoundStart::OnCycle);
+        const int withFrame = sfx().PlaySound(loop, true, 1, nullptr, nullptr, true);
+        Run(0.1);
+        ASSERT_NE(sfx().GetSound(onCycle), nullptr) << when;
+        EXPECT_EQ(sfx().GetSound(onCycle)->startSample(), sfx().GetSound(withFrame)->startSample()) << when;
+    };
+    startsWithTheFrame("before any end");
+
+    sfx().PlaySound(Tone("odd", kOddSeconds), false, 1, nullptr, nullptr, true);
+    Run(1.5);
+    ASSERT_TRUE(sfx().transport().HasCycle()) << "the one-shot's end was told";
+    engine::SceneManager::Current().LoadScene(1);
+    EXPECT_FALSE(sfx().transport().HasCycle()) << "the cycle goes with the scene's sounds";
+    startsWithTheFrame("after a scene change");
 }
 
 }  // namespace

@@ -158,6 +158,59 @@ TEST_F(Mix, AnItemWithoutACharacterLeavesTheSlotEmptyAndItsIconUsable) {
     EXPECT_EQ(slot(0).Data(), Icon("a4").Data()) << "the podium still takes an item";
 }
 
+// Clips that are not a whole number of frames long, so a restart that went with its frame would
+// miss the sample where the cycle ended.
+std::int64_t RegisterOddClip(const std::string& id, double seconds) {
+    const auto frames = static_cast<size_t>(seconds * 48000);
+    engine::Resources::RegisterClip(
+        "Test/" + id, engine::AudioClip::FromSamples(id, std::vector<float>(frames, 0.1f), 1, 48000));
+    return static_cast<std::int64_t>(frames);
+}
+
+TEST_F(Mix, CycleRestartsBeginOnTheSampleWhereTheImportantSoundEnded) {
+    const std::int64_t frames = RegisterOddClip("a4", 4.01);
+    StartMode1();
+    DragOnto("a4", 0);
+    DragOnto("loop2", 1);
+    DragOnto("b4", 2);
+    ASSERT_EQ(Sound(0)->clipLengthFrames(), frames);
+    const std::int64_t firstBoundary = Sound(0)->startSample() + Sound(0)->clipLengthFrames();
+    std::int64_t boundary = firstBoundary;
+    for (int cycle = 1; cycle <= 3; ++cycle) {
+        const int id = slot(0).mySoundId;
+        while (slot(0).mySoundId == id)
+            Step();
+        ASSERT_GE(slot(0).mySoundId, 1);
+        ASSERT_GE(slot(2).mySoundId, 1);
+        EXPECT_EQ(Sound(0)->startSample(), boundary) << "the important item, cycle " << cycle;
+        EXPECT_EQ(Sound(2)->startSample(), boundary) << "the shorter waiting item, cycle " << cycle;
+        boundary += Sound(0)->clipLengthFrames();
+    }
+    EXPECT_EQ(Sound(1)->startSample(), firstBoundary) << "the looping item joined on the first boundary";
+    EXPECT_EQ(host().audio()->mixer().lateStarts(), 0);
+}
+
+// The restart makes the longer item without a character important and so empties its slot; the
+// controller's unequip handler then starts the rest, still as part of the restart.
+TEST_F(Mix, SoundsStartedWhenTheRestartEmptiesASlotBeginOnTheBoundaryToo) {
+    RegisterOddClip("a4", 4.01);
+    RegisterOddClip("nochar", 8.01);
+    StartMode1();
+    DragOnto("a4", 0);
+    DragOnto("nochar", 1);
+    DragOnto("b4", 2);
+    ASSERT_FALSE(slot(1).IsEmpty()) << "a waiting item without a character stays until it is played";
+    const std::int64_t boundary = Sound(0)->startSample() + Sound(0)->clipLengthFrames();
+    const int id = slot(0).mySoundId;
+    while (slot(0).mySoundId == id)
+        Step();
+    EXPECT_TRUE(slot(1).IsEmpty());
+    EXPECT_EQ(game().importantSlot.get(), &slot(2)) << "chosen again after the important item went";
+    ASSERT_GE(slot(2).mySoundId, 1);
+    EXPECT_EQ(Sound(0)->startSample(), boundary);
+    EXPECT_EQ(Sound(2)->startSample(), boundary) << "the new important item opens the next cycle in step";
+}
+
 // ---- Forced interstitials: the interstitial never gets ready here, so the due one stays pending.
 
 TEST_F(Mix, TheFifthEquipForcesAnInterstitialAtTheNextTick) {
