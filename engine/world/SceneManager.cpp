@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Guarded.h"
 #include "engine/core/Log.h"
 #include "engine/world/GameObject.h"
 #include "engine/world/World.h"
@@ -26,6 +27,19 @@ SceneManager& SceneManager::Current() {
 void SceneManager::Register(int buildIndex, std::string name, std::function<void()> build) {
     std::erase_if(definitions_, [&](const Definition& d) { return d.buildIndex == buildIndex; });
     definitions_.push_back({buildIndex, std::move(name), std::move(build)});
+}
+
+void SceneManager::AddBeforeFirstScene(std::function<void()> hook) {
+    if (hook) beforeFirstScene_.push_back(std::move(hook));
+}
+
+void SceneManager::RunBeforeFirstScene() {
+    if (firstLoadAsked_) return;
+    firstLoadAsked_ = true;
+    std::vector<std::function<void()>> hooks = std::move(beforeFirstScene_);
+    beforeFirstScene_.clear();
+    for (auto& hook : hooks)
+        Guarded("the scene manager", "a before-first-scene hook", hook);
 }
 
 bool SceneManager::IsRegistered(int buildIndex) const {
@@ -51,6 +65,7 @@ bool SceneManager::LoadScene(int buildIndex) {
                                buildIndex));
         return false;
     }
+    RunBeforeFirstScene();
     if (Engine::Current().inFrame()) {
         // Inside a frame the load takes effect at its end, so that no caller's object dies under it.
         auto operation = std::make_shared<AsyncOperation>();
@@ -78,6 +93,7 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex) {
                                buildIndex));
         return nullptr;
     }
+    RunBeforeFirstScene();
     auto operation = std::make_shared<AsyncOperation>();
     operation->buildIndex_ = buildIndex;
     loads_.push_back(operation);

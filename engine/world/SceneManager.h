@@ -43,6 +43,10 @@ public:
 
     // `build` creates the scene's objects; it runs with the new scene already active.
     void Register(int buildIndex, std::string name, std::function<void()> build);
+    // Runs `hook` once, when the run's first scene load is asked for and before it starts (the
+    // start-up code of the application). Hooks run in the order they were added; objects they
+    // create lie in the empty scene the engine starts with, unless marked to survive scene loads.
+    void AddBeforeFirstScene(std::function<void()> hook);
     bool IsRegistered(int buildIndex) const;
     int BuildIndexOf(const std::string& name) const;  // -1 when unknown
 
@@ -75,6 +79,7 @@ private:
         std::function<void()> build;
     };
     const Definition* Find(int buildIndex) const;
+    void RunBeforeFirstScene();
     void Activate(const Definition& definition);
 
     std::vector<Definition> definitions_;
@@ -84,6 +89,8 @@ private:
     Signal<const Scene&> sceneUnloaded_;
     Signal<const Scene&> sceneLoaded_;
     int loadFrames_ = 3;
+    std::vector<std::function<void()>> beforeFirstScene_;
+    bool firstLoadAsked_ = false;
 };
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,36 @@ TEST_F(SceneLoading, UnknownScenesAreRefusedWithAnError) {
     EXPECT_FALSE(scenes.LoadScene(7));
     EXPECT_EQ(scenes.LoadSceneAsync("Nowhere"), nullptr);
     EXPECT_EQ(log_.CountOfType(engine::LogType::Error), 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SceneLoading, BeforeFirstSceneHooksRunOnceInOrderBeforeTheFirstLoadStarts) {
+    auto& scenes = engine::SceneManager::Current();
+    std::vector<std::string> calls;
+    scenes.Register(1, "One", [&] { calls.push_back("scene one built"); });
+    scenes.Register(2, "Two", [&] { calls.push_back("scene two built"); });
+    scenes.AddBeforeFirstScene([&] { calls.push_back("first hook"); });
+    scenes.AddBeforeFirstScene([&] { throw std::runtime_error("broken hook"); });
+    scenes.AddBeforeFirstScene([&] {
+        calls.push_back("third hook");
+        engine::DontDestroyOnLoad(engine::GameObject::Create("KeptByAHook"));
+    });
+    EXPECT_FALSE(scenes.LoadScene(7));  // a refused load starts nothing
+    EXPECT_TRUE(calls.empty());
+    auto load = scenes.LoadSceneAsync(1);
+    ASSERT_TRUE(load);
+    EXPECT_EQ(calls, (std::vector<std::string>{"first hook", "third hook"}));
+    EXPECT_TRUE(log_.Contains("broken hook"));
+    Step(5);
+    scenes.LoadScene(2);
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{"first hook", "third hook", "scene one built", "scene two built"}));
+    const auto kept = scenes.survivingScene().GetRootGameObjects();
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept.front()->name(), "KeptByAHook");
 }
 
 }  // namespace
