@@ -1,18 +1,32 @@
 #pragma once
-// Typed configuration values with a built-in default for each key. Callers register a key's
-// default (AddDefault), then read it at once (the built-in default until remote values are
-// available) or ask for it asynchronously (answered once remote values are available).
+// Typed configuration values that Firebase Remote Config can change without a new build, with a
+// built-in default for each key. Callers register a key's default (AddDefault; the first
+// registration wins), then read it at once (GetString, GetBool, GetLong, GetDouble: the remote
+// value once remote values are available, the built-in default before) or ask for it
+// asynchronously (answered on the main thread once remote values are available, never inside the
+// call). Remote values are fetched and activated once per run, as soon as the Firebase core is
+// ready (VynFirebaseCore::InitModule); a failed fetch makes them available too, from what the
+// service already holds or the defaults.
 //
-// No remote source (the Firebase core and its fetch) is wired in, so remote values never become
-// available: the defaults stand and asynchronous requests are held, as they are while the Firebase
-// core is not ready. Main thread only.
+// Main thread only, but for the fetch's completion, which may run on an SDK worker thread: it
+// pushes the defaults, sets `available` and takes the waiting requests under the lock under which
+// CallOnAvailable tests `available` and appends, so a request made meanwhile is never lost.
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "core/SingletonBehaviour.h"
+
+namespace platform::firebase::remote_config {
+class RemoteConfig;
+struct FetchResult;
+}  // namespace platform::firebase::remote_config
 
 namespace vyn {
 
@@ -21,7 +35,8 @@ public:
     using Value = std::variant<bool, std::int32_t, std::int64_t, float, double, std::string>;
 
     void AddDefault(const std::string& key, Value values);
-    const std::map<std::string, Value>& Defaults() const { return defaults_; }
+    // The built-in defaults. Main thread.
+    const std::map<std::string, Value>& Defaults() const { return state_->defaults; }
 
     std::string GetString(const std::string& key, const std::string& configNamespace = "") const;
     bool GetBool(const std::string& key, const std::string& configNamespace = "") const;
@@ -37,20 +52,38 @@ public:
     void GetDoubleAsync(const std::string& key, std::function<void(double)> action,
                         const std::string& configNamespace = "");
 
-    bool available() const { return available_; }
-    size_t waitingRequests() const { return callOnAvailable_.size(); }
+    bool available() const { return state_->available.load(); }
+    // Requests waiting for remote values.
+    size_t waitingRequests() const;
+
+    // The text form of a value, as the remote service is given it ("true", "90", "0.5", ...).
+    static std::string TextOf(const Value& value);
 
 protected:
-    void OnAwake() override { available_ = false; }
+    void OnAwake() override;
 
 private:
-    // The default's text form, as the remote service would hand it out.
-    std::string DefaultText(const std::string& key) const;
-    void CallOnAvailable(std::function<void()> task);
+    // Shared with the fetch's completion, which may outlive the component.
+    struct State {
+        std::mutex lock;
+        std::atomic<bool> available{false};
+        std::vector<std::function<void()>> callOnAvailable;
+        std::map<std::string, Value> defaults;  // written on the main thread under the lock
+        std::shared_ptr<platform::firebase::remote_config::RemoteConfig> service;
+        bool fetchStarted = false;
+    };
 
-    bool available_ = false;
-    std::vector<std::function<void()>> callOnAvailable_;
-    std::map<std::string, Value> defaults_;
+    void InitRemoteConfig();
+    static void OnFetchCompleted(const std::shared_ptr<State>& state,
+                                 const platform::firebase::remote_config::FetchResult& result);
+    // Hands the defaults to the service (under the state's lock).
+    static void SetDefault(State& state);
+    void CallOnAvailable(std::function<void()> task);
+    // The remote text of `key`, logged as the Part's reads are.
+    std::string RemoteText(const std::string& key, const std::string& configNamespace) const;
+    const Value* DefaultOf(const std::string& key) const;
+
+    std::shared_ptr<State> state_ = std::make_shared<State>();
 };
 
 }  // namespace vyn
