@@ -114,7 +114,10 @@ void SceneManager::AdvanceLoads() {
     // One load at a time, in the order they were asked for.
     std::shared_ptr<AsyncOperation> operation = loads_.front();
     if (operation->framesLoaded_ < loadFrames_) ++operation->framesLoaded_;
-    operation->progress_ = std::min(0.9f, 0.9f * static_cast<float>(operation->framesLoaded_) / loadFrames_);
+    // Exactly 0.9 once loaded: callers compare with it, and the product of the fraction can fall short.
+    operation->progress_ = operation->framesLoaded_ >= loadFrames_
+                               ? 0.9f
+                               : 0.9f * static_cast<float>(operation->framesLoaded_) / loadFrames_;
     if (operation->framesLoaded_ < loadFrames_ || !operation->allowActivation_) return;
     loads_.erase(loads_.begin());
     if (const Definition* definition = Find(operation->buildIndex_)) Activate(*definition);

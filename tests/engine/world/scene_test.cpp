@@ -55,6 +55,24 @@ TEST_F(SceneLoading, AsyncLoadReportsProgressAndHoldsActivation) {
     EXPECT_EQ(unloaded, (std::vector<std::string>{"Loading"}));
 }
 
+TEST_F(SceneLoading, AHeldLoadStopsAtExactlyNineTenthsWhateverItsLength) {
+    auto& scenes = engine::SceneManager::Current();
+    ASSERT_TRUE(scenes.LoadScene(0));
+    for (int frames : {1, 3, 7, 10, 300}) {
+        scenes.SetLoadFrames(frames);
+        auto operation = scenes.LoadSceneAsync(1);
+        ASSERT_TRUE(operation);
+        operation->SetAllowSceneActivation(false);
+        Step(frames - 1);
+        EXPECT_LT(operation->progress(), 0.9f) << frames << " frames";
+        Step();
+        EXPECT_EQ(operation->progress(), 0.9f) << frames << " frames";
+        operation->SetAllowSceneActivation(true);
+        Step();
+        EXPECT_TRUE(operation->isDone());
+    }
+}
+
 TEST_F(SceneLoading, ALoadDestroysEveryObjectButThoseMarkedToSurvive) {
     auto& scenes = engine::SceneManager::Current();
     scenes.LoadScene(0);
