@@ -1,5 +1,6 @@
 #include "engine/core/Application.h"
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -16,6 +17,8 @@ struct ApplicationState {
     ApplicationConfig config;
     std::string deviceId;
     ScreenConfig screen;
+    std::atomic<int> targetFrameRate{-1};
+    std::atomic<int> sleepTimeout{SleepTimeout::SystemSetting};
 };
 
 ApplicationState& State() {
@@ -58,6 +61,7 @@ void Application::Configure(const ApplicationConfig& config) {
         Log::Error(
             fmt::format("Cannot create the data folder {}: {}", state.config.dataPath, error.message()));
     state.deviceId = LoadOrCreateDeviceId(state.config.dataPath);
+    state.targetFrameRate = -1;
 }
 
 const std::string& Application::identifier() {
@@ -87,9 +91,16 @@ int Application::systemMemorySize() {
 bool Application::isEditor() {
     return State().config.isEditor;
 }
+int Application::targetFrameRate() {
+    return State().targetFrameRate;
+}
+void Application::SetTargetFrameRate(int framesPerSecond) {
+    State().targetFrameRate = framesPerSecond;
+}
 
 void Screen::Configure(const ScreenConfig& config) {
     State().screen = config;
+    State().sleepTimeout = SleepTimeout::SystemSetting;
 }
 int Screen::width() {
     return State().screen.width;
@@ -102,6 +113,12 @@ float Screen::dpi() {
 }
 Rect Screen::safeArea() {
     return State().screen.safeArea;
+}
+int Screen::sleepTimeout() {
+    return State().sleepTimeout;
+}
+void Screen::SetSleepTimeout(int timeout) {
+    State().sleepTimeout = timeout;
 }
 
 }  // namespace engine

@@ -1,7 +1,10 @@
 #pragma once
 // Application and screen facts: identifier, version text, a device id kept across runs, the
-// persistent data folder, and the screen's size, density and safe area.
-// Set by the host at start-up (main thread); read from any thread afterwards.
+// persistent data folder, the frame rate the application asks for, and the screen's size,
+// density, safe area and sleep setting.
+// Set by the host at start-up (main thread); read from any thread afterwards. The frame rate and
+// the sleep setting are the application's own wishes, set on the main thread at any time and put
+// back to their defaults when a new engine starts.
 #include <string>
 
 namespace engine {
@@ -38,6 +41,10 @@ public:
     static const std::string& deviceModel();
     static int systemMemorySize();
     static bool isEditor();
+
+    // Frames per second the application asks for; -1 (the default): the platform's own rate.
+    static int targetFrameRate();
+    static void SetTargetFrameRate(int framesPerSecond);
 };
 
 struct ScreenConfig {
@@ -47,6 +54,12 @@ struct ScreenConfig {
     Rect safeArea{0, 0, 1080, 1920};
 };
 
+// Values of Screen::sleepTimeout besides a number of seconds.
+struct SleepTimeout {
+    static constexpr int NeverSleep = -1;
+    static constexpr int SystemSetting = -2;
+};
+
 class Screen {
 public:
     static void Configure(const ScreenConfig& config);  // main thread, by the host
@@ -54,6 +67,11 @@ public:
     static int height();
     static float dpi();
     static Rect safeArea();
+
+    // When the screen dims while nobody touches it: SleepTimeout::SystemSetting (the default),
+    // SleepTimeout::NeverSleep, or seconds.
+    static int sleepTimeout();
+    static void SetSleepTimeout(int timeout);
 };
 
 }  // namespace engine

@@ -27,6 +27,18 @@ TEST_F(ApplicationFacts, TheDeviceIdIsKeptAcrossRuns) {
     EXPECT_EQ(engine::Application::deviceUniqueIdentifier(), id);
 }
 
+TEST_F(ApplicationFacts, TheFrameRateAndSleepWishesStartAfreshWithEachEngine) {
+    EXPECT_EQ(engine::Application::targetFrameRate(), -1);
+    EXPECT_EQ(engine::Screen::sleepTimeout(), engine::SleepTimeout::SystemSetting);
+    engine::Application::SetTargetFrameRate(30);
+    engine::Screen::SetSleepTimeout(engine::SleepTimeout::NeverSleep);
+    EXPECT_EQ(engine::Application::targetFrameRate(), 30);
+    EXPECT_EQ(engine::Screen::sleepTimeout(), engine::SleepTimeout::NeverSleep);
+    Restart();
+    EXPECT_EQ(engine::Application::targetFrameRate(), -1);
+    EXPECT_EQ(engine::Screen::sleepTimeout(), engine::SleepTimeout::SystemSetting);
+}
+
 TEST(EngineLog, EntriesFromAnyThreadReachTheListeners) {
     engine::LogCapture capture;
     engine::Log::SetConsoleEnabled(false);
