@@ -51,6 +51,41 @@ void Tracking::LogLevelCompleted(int level, bool win, bool skip, const std::stri
                        level, win, skip, reason, extra, levelDataName));
 }
 
+void Tracking::LogOpenApp(const std::string& versionName, int versionCode) {
+    Instance();
+    Report(fmt::format("[Tracking] LogOpenApp version={} code={}", versionName, versionCode));
+}
+
+void Tracking::LogLoadingStart() {
+    Report("[Tracking] LogLoadingStart");
+}
+
+void Tracking::LogLoadingAsyncEnd(float durationSeconds, int percentage) {
+    Report(fmt::format("[Tracking] LogLoadingAsyncEnd durations={} fake_progress={}", durationSeconds,
+                       percentage));
+}
+
+void Tracking::LogLoadingEnd(float durationSeconds) {
+    Report(fmt::format("[Tracking] LogLoadingEnd durations={}", durationSeconds));
+}
+
+void Tracking::LogEnterHomeScene(float durationSeconds) {
+    Report(fmt::format("[Tracking] LogEnterHomeScene durations={}", durationSeconds));
+}
+
+void Tracking::StartTimer() {
+    if (Tracking* tracking = Instance()) tracking->timer.Start();
+}
+
+void Tracking::StopTimer() {
+    if (Tracking* tracking = Instance()) tracking->timer.Stop();
+}
+
+float Tracking::TimerSeconds() {
+    const Tracking* tracking = Instance();
+    return tracking ? static_cast<float>(tracking->timer.ElapsedMilliseconds()) / 1000.0f : 0.0f;
+}
+
 const std::vector<std::string>& Tracking::Reported() {
     return Journal();
 }

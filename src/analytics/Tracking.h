@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/SingletonBehaviour.h"
+#include "core/Stopwatch.h"
 
 namespace vyn::api::analytics {
 
@@ -39,11 +40,27 @@ public:
     // Whether the last level ended in a win. Level results are not kept, so it answers false.
     static bool IsWinLastLevel() { return false; }
 
+    // The application's start and the first loading screen's milestones (durations in seconds).
+    // LogOpenApp creates the facade.
+    static void LogOpenApp(const std::string& versionName, int versionCode);
+    static void LogLoadingStart();
+    static void LogLoadingAsyncEnd(float durationSeconds, int percentage);
+    static void LogLoadingEnd(float durationSeconds);
+    static void LogEnterHomeScene(float durationSeconds);
+    // The loading stopwatch of the first loading screen: a start after a stop continues the
+    // accumulated time; TimerSeconds is its time in seconds (milliseconds / 1000).
+    static void StartTimer();
+    static void StopTimer();
+    static float TimerSeconds();
+
     // What was reported in this run (tests and the log console read it).
     static const std::vector<std::string>& Reported();
 
 protected:
     void OnAwake() override {}
+
+private:
+    Stopwatch timer;
 };
 
 }  // namespace vyn::api::analytics
