@@ -1,5 +1,6 @@
 #include "ads/AdsManager.h"
 
+#include "ads/settings/AdmobSettings.h"
 #include "analytics/Tracking.h"
 #include "ui/NoticeText.h"
 
@@ -16,6 +17,21 @@ void AdsManager::DestroyBanner() {
     if (bannerHeight_ == 0) return;
     bannerHeight_ = 0;
     onBannerHeightChanged_.Raise(mediation_, 0);
+}
+
+bool AdsManager::AoaOpenEnable() const {
+    const AdmobSettings* settings = AdmobSettings::Instance();
+    return settings && settings->AoaOpenEnable();
+}
+
+bool AdsManager::AoaOpenFirstInstallEnable() const {
+    const AdmobSettings* settings = AdmobSettings::Instance();
+    return settings && settings->AoaOpenFirstInstallEnable();
+}
+
+void AdsManager::ShowAOA(const std::string& placement, std::function<void()> callback) {
+    (void)placement;  // with no advertisement there is nothing to show
+    if (callback) callback();
 }
 
 void AdsManager::ShowInterstitial(const std::string& placement, std::function<void()> callback,
