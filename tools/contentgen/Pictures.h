@@ -46,5 +46,7 @@ Canvas panel();
 // "home", "restart", "settings", "mute", "unmute", "remove", "music", "sound", "vibrate".
 Canvas interfaceIcon(const std::string& name);
 const std::vector<std::string>& interfaceIconNames();
+// The game's logo (640x640, transparent around it) for the first loading screen.
+Canvas logo();
 
 }  // namespace contentgen
