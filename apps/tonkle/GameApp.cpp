@@ -108,7 +108,7 @@ int RunGame(const GameOptions& options) {
     }
     InstallSimulators(options);
     vyn::tonkle::RegisterGame();
-    engine::SceneManager::Current().LoadScene(vyn::tonkle::kPlaySceneIndex);
+    engine::SceneManager::Current().LoadScene(vyn::tonkle::kLoadingSceneIndex);
 
     int code = 0;
     if (!options.script.empty() && headless) {

@@ -7,9 +7,11 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "app/Bootstrap.h"
 #include "app/Transition.h"
 #include "audio/SFX.h"
 #include "core/Logs.h"
+#include "engagement/RatePopup.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/effects/Animation.h"
@@ -135,7 +137,11 @@ void RegisterGame() {
         "SFX/SFX", SFX::DefaultTemplate(engine::Resources::LoadClip("Music/menu"), 0.6f));
     engine::Resources::RegisterTemplate("Transition/Transition", Transition::DefaultTemplate());
     engine::Resources::RegisterTemplate("NoticeText/NoticeText", NoticeTemplate());
+    engine::Resources::RegisterTemplate("RatePopup/RatePopup", RatePopup::DefaultTemplate());
+    engine::SceneManager::Current().Register(kLoadingSceneIndex, kLoadingSceneName,
+                                             [] { BuildLoadingScene(); });
     engine::SceneManager::Current().Register(kPlaySceneIndex, kPlaySceneName, [] { BuildPlayScene(); });
+    engine::SceneManager::Current().AddBeforeFirstScene(&Bootstrap::OnBeforeFirstScene);
 }
 
 }  // namespace vyn::tonkle

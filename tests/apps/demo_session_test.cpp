@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -25,9 +26,20 @@ double Rms(const engine::AudioClip& clip, std::int64_t from, std::int64_t frames
     return std::sqrt(sum / static_cast<double>(frames));
 }
 
-// The shipped session, played headless by the program: the mix it writes is audible and its
-// cycles restart on their grid, and it pictures the home and play screens.
-TEST(DemoSession, WritesAnAudibleMixOnItsCycleGridAndPicturesThePlayScreen) {
+// Distinct colours of a picture, up to `enough`.
+size_t DistinctColours(const engine::Texture& picture, size_t enough) {
+    std::set<std::uint32_t> seen;
+    for (const engine::Color32& c : picture.pixels()) {
+        seen.insert(static_cast<std::uint32_t>(c.r) << 16 | static_cast<std::uint32_t>(c.g) << 8 | c.b);
+        if (seen.size() >= enough) break;
+    }
+    return seen.size();
+}
+
+// The shipped session, played headless by the program from its launch: the loading screen is
+// pictured, the mix it writes is audible and its cycles restart on their grid, and it pictures
+// the home and play screens.
+TEST(DemoSession, WritesAnAudibleMixOnItsCycleGridAndPicturesTheLoadingAndPlayScreens) {
     testing_support::TempDir out;
     const std::string wav = (out.path() / "mix.wav").string();
     const std::string command = std::string(TONKLE_BINARY) + " --headless --script " + TONKLE_CONTENT_DIR +
@@ -46,7 +58,8 @@ TEST(DemoSession, WritesAnAudibleMixOnItsCycleGridAndPicturesThePlayScreen) {
     auto rise = [&](std::int64_t at) {
         return Rms(*mix, at, window) / (Rms(*mix, at - 3 * window, 2 * window) + 1e-6);
     };
-    const std::int64_t start = 3 * rate;  // after the home screen and the start of play
+    // After the loading screen (2.5 s in the script), the home screen and the start of play.
+    const std::int64_t start = static_cast<std::int64_t>(5.5 * rate);
     std::int64_t phase = start;
     double best = 0;
     for (std::int64_t candidate = start; candidate < start + cycle; candidate += window / 2) {
@@ -73,6 +86,10 @@ TEST(DemoSession, WritesAnAudibleMixOnItsCycleGridAndPicturesThePlayScreen) {
     EXPECT_EQ(play->width(), 1080);
     EXPECT_EQ(play->height(), 1920);
     EXPECT_TRUE(std::filesystem::exists(out.path() / "home.png"));
+    auto loading = engine::DecodePng((out.path() / "loading.png").string());
+    ASSERT_TRUE(loading);
+    EXPECT_EQ(loading->width(), 1080);
+    EXPECT_GE(DistinctColours(*loading, 200), 200u) << "the loading screen shows its background and logo";
 }
 
 }  // namespace
