@@ -9,9 +9,12 @@
 #include <sstream>
 #include <vector>
 
+#include "app/FirstLoading.h"
+#include "engine/core/Engine.h"
 #include "engine/host/headless/HeadlessHost.h"
 #include "engine/host/headless/InputScript.h"
 #include "engine/host/sdl/OpenHost.h"
+#include "engine/world/Find.h"
 #include "engine/world/SceneManager.h"
 #include "game/TonkleGame.h"
 #include "platform/reachability/sim/ReachabilitySim.h"
@@ -66,6 +69,38 @@ std::optional<std::vector<engine::ScriptStep>> ReadScript(const std::string& pat
     return std::move(parsed.steps);
 }
 
+// Prints, once each, when the first frame was drawn and when the first frame showing the home
+// screen (the play scene with the loading screen gone) was.
+class StartupTimings {
+public:
+    StartupTimings(engine::Engine& engine, std::chrono::steady_clock::time_point started)
+        : started_(started), render_(engine.render().Subscribe([this] { OnFrameDrawn(); })) {}
+
+private:
+    void OnFrameDrawn() {
+        if (!firstFrame_) {
+            firstFrame_ = true;
+            Print("first frame");
+        }
+        if (engine::SceneManager::Current().activeScene().buildIndex() != vyn::tonkle::kPlaySceneIndex)
+            return;
+        if (engine::FindObjectOfType<vyn::FirstLoading>()) return;
+        Print("first home frame");
+        render_.Disconnect();
+    }
+    void Print(const char* what) const {
+        using namespace std::chrono;
+        const double ms = duration<double, std::milli>(steady_clock::now() - started_).count();
+        const long long wall = duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
+        std::printf("timing: %s %.1f ms after start (wall clock %lld us)\n", what, ms, wall);
+        std::fflush(stdout);
+    }
+
+    std::chrono::steady_clock::time_point started_;
+    engine::Connection render_;
+    bool firstFrame_ = false;
+};
+
 // Plays the session on the headless host; screenshots go to the options' folder (the script's
 // own by default).
 int RunScript(engine::HeadlessHost& host, const std::vector<engine::ScriptStep>& steps,
@@ -107,6 +142,8 @@ int RunGame(const GameOptions& options) {
         return 1;
     }
     InstallSimulators(options);
+    std::optional<StartupTimings> timings;
+    if (options.printTimings) timings.emplace(host->engine(), options.started);
     vyn::tonkle::RegisterGame();
     engine::SceneManager::Current().LoadScene(vyn::tonkle::kLoadingSceneIndex);
 

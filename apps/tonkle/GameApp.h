@@ -2,6 +2,7 @@
 // Runs the game: in a desktop window with the sound card when there is a display, else headless
 // on the virtual clock, where a script can play a whole session and the mix and screenshots can
 // be written to files.
+#include <chrono>
 #include <string>
 
 namespace tonkle_app {
@@ -15,6 +16,11 @@ struct GameOptions {
     std::string contentPath;
     std::string generatedPath;
     std::string reachability;  // the network the simulated device reports; empty: its settings file
+    // Prints when the first frame was drawn and when the first frame of the home screen was, after
+    // `started` and as wall-clock times (to compare with the process's own start). A headless run
+    // draws no frames: it reports its frames' render phases.
+    bool printTimings = false;
+    std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
 };
 
 int RunGame(const GameOptions& options);

@@ -1,6 +1,7 @@
 // The Tonkle program: the game in a desktop window, or headless where there is no display (a
 // scripted session whose mix and screenshots are written to files). Two demos of the framework
 // are kept for people who want to watch its parts alone.
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 
@@ -13,6 +14,7 @@
 #include "platform/reachability/Reachability.h"
 
 int main(int argc, char** argv) {
+    const auto started = std::chrono::steady_clock::now();
     CLI::App app{"Tonkle: a music-mixing game"};
     std::string demo = "game";
     double seconds = 0;
@@ -35,7 +37,10 @@ int main(int argc, char** argv) {
                    "The network the simulated device reports (else sim/reachability.json in the data folder)")
         ->check(CLI::IsMember(std::vector<std::string>(platform::kNetworkReachabilityNames.begin(),
                                                        platform::kNetworkReachabilityNames.end())));
+    app.add_flag("--timings", game.printTimings,
+                 "Print when the first frame and the first frame of the home screen were drawn");
     CLI11_PARSE(app, argc, argv);
+    game.started = started;
     game.headless = game.headless || std::getenv("TONKLE_HEADLESS") != nullptr;
     game.seconds = seconds;
 
