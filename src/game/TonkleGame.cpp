@@ -7,6 +7,8 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "app/InternetChecking.h"
+#include "app/LoadingMask.h"
 #include "app/Transition.h"
 #include "audio/SFX.h"
 #include "core/Logs.h"
@@ -135,6 +137,8 @@ void RegisterGame() {
         "SFX/SFX", SFX::DefaultTemplate(engine::Resources::LoadClip("Music/menu"), 0.6f));
     engine::Resources::RegisterTemplate("Transition/Transition", Transition::DefaultTemplate());
     engine::Resources::RegisterTemplate("NoticeText/NoticeText", NoticeTemplate());
+    engine::Resources::RegisterTemplate("LoadingMask/LoadingMask", LoadingMask::DefaultTemplate());
+    engine::SceneManager::Current().AddBeforeFirstScene(InternetChecking::OnBeforeFirstScene);
     engine::SceneManager::Current().Register(kPlaySceneIndex, kPlaySceneName, [] { BuildPlayScene(); });
 }
 
