@@ -9,6 +9,7 @@
 #include <sstream>
 #include <vector>
 
+#include "NetworkSwitch.h"
 #include "engine/host/headless/HeadlessHost.h"
 #include "engine/host/headless/InputScript.h"
 #include "engine/host/sdl/OpenHost.h"
@@ -73,13 +74,16 @@ int RunScript(engine::HeadlessHost& host, const std::vector<engine::ScriptStep>&
     const std::filesystem::path dir = options.screenshotDir.empty()
                                           ? std::filesystem::path(options.script).parent_path()
                                           : std::filesystem::path(options.screenshotDir);
-    engine::InputScriptRunner runner(host, [&](const std::string& path) {
-        const std::filesystem::path file =
-            std::filesystem::path(path).is_absolute() ? std::filesystem::path(path) : dir / path;
-        const bool saved = host.SaveScreenshot(file.string());
-        if (saved) std::printf("screenshot: %s\n", file.string().c_str());
-        return saved;
-    });
+    engine::InputScriptRunner runner(
+        host,
+        [&](const std::string& path) {
+            const std::filesystem::path file =
+                std::filesystem::path(path).is_absolute() ? std::filesystem::path(path) : dir / path;
+            const bool saved = host.SaveScreenshot(file.string());
+            if (saved) std::printf("screenshot: %s\n", file.string().c_str());
+            return saved;
+        },
+        [](bool online) { SetNetwork(online); });
     if (runner.Run(steps)) return 0;
     for (const std::string& error : runner.errors())
         std::fprintf(stderr, "%s: %s\n", options.script.c_str(), error.c_str());
@@ -108,6 +112,7 @@ int RunGame(const GameOptions& options) {
     }
     InstallSimulators(options);
     vyn::tonkle::RegisterGame();
+    NetworkSwitch::Add(*host);
     engine::SceneManager::Current().LoadScene(vyn::tonkle::kPlaySceneIndex);
 
     int code = 0;
