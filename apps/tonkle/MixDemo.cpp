@@ -13,6 +13,7 @@
 #include "audio/SFX.h"
 #include "core/VynConfig.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/audio/OfflineAudioBackend.h"
 #include "engine/core/Time.h"
 #include "engine/host/headless/HeadlessHost.h"
 #include "engine/host/sdl/OpenHost.h"

@@ -1,6 +1,8 @@
 #include "engine/core/Engine.h"
 
+#include <atomic>
 #include <cassert>
+#include <mutex>
 #include <vector>
 
 #include "engine/core/Guarded.h"
@@ -9,6 +11,12 @@
 #include "engine/core/WorkerThread.h"
 
 namespace engine {
+
+struct Engine::Posted {
+    std::mutex lock;
+    std::vector<std::function<void()>> tasks;
+    std::atomic<bool> any{false};
+};
 
 namespace {
 Engine* current = nullptr;  // the one running engine
@@ -19,7 +27,7 @@ std::vector<std::function<void()>>& RunResets() {
 }
 }  // namespace
 
-Engine::Engine(const EngineConfig& config) {
+Engine::Engine(const EngineConfig& config) : posted_(std::make_unique<Posted>()) {
     assert(current == nullptr && "one engine at a time");
     current = this;
     MainThread::Adopt();
@@ -76,18 +84,18 @@ void Engine::RunFrame(double realDeltaSeconds) {
 
 void Engine::Post(std::function<void()> task) {
     if (!task) return;
-    std::lock_guard lock(postedLock_);
-    posted_.push_back(std::move(task));
-    hasPosted_.store(true, std::memory_order_release);
+    std::lock_guard lock(posted_->lock);
+    posted_->tasks.push_back(std::move(task));
+    posted_->any.store(true, std::memory_order_release);
 }
 
 void Engine::RunPosted() {
-    if (!hasPosted_.load(std::memory_order_acquire)) return;
+    if (!posted_->any.load(std::memory_order_acquire)) return;
     std::vector<std::function<void()>> tasks;
     {
-        std::lock_guard lock(postedLock_);
-        tasks.swap(posted_);
-        hasPosted_.store(false, std::memory_order_release);
+        std::lock_guard lock(posted_->lock);
+        tasks.swap(posted_->tasks);
+        posted_->any.store(false, std::memory_order_release);
     }
     for (auto& task : tasks)
         Guarded("the engine", "a posted task", task);

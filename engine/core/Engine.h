@@ -10,14 +10,11 @@
 //   -> Destroys -> SceneLoads -> EndOfFrame (commits) -> Render -> AudioFlush
 // Main thread only, except Post.
 #include <array>
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
-#include <vector>
 
-#include "engine/core/Application.h"
+#include "engine/core/EngineConfig.h"
 #include "engine/core/RunState.h"
 #include "engine/core/Signal.h"
 #include "engine/core/Time.h"
@@ -25,12 +22,6 @@
 namespace engine {
 
 class WorkerThread;
-
-struct EngineConfig {
-    ApplicationConfig application;
-    ScreenConfig screen;
-    std::uint32_t randomSeed = 12345;  // fixed unless the program asks for a fresh one
-};
 
 enum class FramePhase {
     Input,
@@ -112,9 +103,8 @@ private:
     Signal<> quitting_;
     Signal<> shutdown_;
     bool inFrame_ = false;
-    std::mutex postedLock_;
-    std::vector<std::function<void()>> posted_;
-    std::atomic<bool> hasPosted_{false};
+    struct Posted;  // the tasks handed over from other threads, under their lock
+    std::unique_ptr<Posted> posted_;
     // Declared after the signals it subscribes to, so that it is destroyed before them.
     RunState state_;
     std::unique_ptr<WorkerThread> worker_;  // last member: joined first, before what its jobs post to

@@ -1,4 +1,5 @@
 #include "engine/core/Log.h"
+#include "engine/core/LogCapture.h"
 
 #include <spdlog/sinks/basic_file_sink.h>
 #include <spdlog/sinks/stdout_color_sinks.h>

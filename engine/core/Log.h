@@ -3,10 +3,8 @@
 // notification of every entry for listeners such as the in-game console.
 // Any thread may log; listeners are called on the logging thread and must be thread-safe.
 #include <functional>
-#include <mutex>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace engine {
 
@@ -31,31 +29,6 @@ public:
     static void OpenFile(const std::string& path);
     // Console output can be silenced (tests that produce thousands of lines on purpose).
     static void SetConsoleEnabled(bool enabled);
-};
-
-// Test helper and console feed: records every entry while it lives. Thread-safe.
-class LogCapture {
-public:
-    struct Entry {
-        LogType type;
-        std::string message;
-    };
-    LogCapture();
-    ~LogCapture();
-    LogCapture(const LogCapture&) = delete;  // deleted on purpose: it is registered by address
-    LogCapture& operator=(const LogCapture&) = delete;
-
-    std::vector<Entry> Entries() const;
-    // How many entries of the type (any type when absent) equal the text.
-    int Count(std::string_view message) const;
-    int CountOfType(LogType type) const;
-    bool Contains(std::string_view fragment) const;
-    void Clear();
-
-private:
-    mutable std::mutex mutex_;
-    std::vector<Entry> entries_;
-    Log::ListenerId id_;
 };
 
 }  // namespace engine

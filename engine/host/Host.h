@@ -9,12 +9,14 @@
 #include <memory>
 #include <string>
 
-#include "engine/audio/AudioSystem.h"
-#include "engine/core/Engine.h"
+#include "engine/core/EngineConfig.h"
 #include "engine/core/Math.h"
 #include "engine/input/Input.h"
 
 namespace engine {
+
+class AudioSystem;
+class Engine;
 
 struct HostConfig {
     EngineConfig engine;

@@ -1,5 +1,7 @@
 #include "platform/sim/SimFiles.h"
 
+#include <nlohmann/json.hpp>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -77,41 +79,41 @@ std::filesystem::path SimFilePath(std::string_view simulator, std::string_view e
 
 // ---- Settings
 
-SimSettings::SimSettings(std::filesystem::path path, nlohmann::json values)
+SimSettings::SimSettings(std::filesystem::path path, std::shared_ptr<const nlohmann::json> values)
     : path_(std::move(path)), values_(std::move(values)) {}
 
 SimSettings SimSettings::Load(std::string_view simulator, std::initializer_list<std::string_view> keys) {
     std::filesystem::path path = SimFilePath(simulator, ".json");
     std::error_code error;
     if (path.empty() || !std::filesystem::exists(path, error))
-        return {std::move(path), nlohmann::json::object()};
+        return {std::move(path), std::make_shared<const nlohmann::json>(nlohmann::json::object())};
     if (!std::filesystem::is_regular_file(path, error)) {
         engine::Log::Warning(fmt::format("[Sim] {}: is not a file; using the defaults", path.string()));
-        return {std::move(path), nlohmann::json::object()};
+        return {std::move(path), std::make_shared<const nlohmann::json>(nlohmann::json::object())};
     }
     const std::optional<std::string> text = ReadText(path);
-    if (!text) return {std::move(path), nlohmann::json::object()};
+    if (!text) return {std::move(path), std::make_shared<const nlohmann::json>(nlohmann::json::object())};
 
     nlohmann::json values = nlohmann::json::parse(*text, nullptr, false);
     if (values.is_discarded()) {
         engine::Log::Warning(fmt::format("[Sim] {}: is not JSON; using the defaults", path.string()));
-        return {std::move(path), nlohmann::json::object()};
+        return {std::move(path), std::make_shared<const nlohmann::json>(nlohmann::json::object())};
     }
     if (!values.is_object()) {
         engine::Log::Warning(fmt::format(
             "[Sim] {}: must hold one JSON object of settings; using the defaults", path.string()));
-        return {std::move(path), nlohmann::json::object()};
+        return {std::move(path), std::make_shared<const nlohmann::json>(nlohmann::json::object())};
     }
     for (const auto& [key, value] : values.items()) {
         if (std::find(keys.begin(), keys.end(), key) == keys.end())
             engine::Log::Warning(fmt::format("[Sim] {}: unknown setting \"{}\" ignored", path.string(), key));
     }
-    return {std::move(path), std::move(values)};
+    return {std::move(path), std::make_shared<const nlohmann::json>(std::move(values))};
 }
 
 const nlohmann::json* SimSettings::Find(std::string_view key) const {
-    const auto found = values_.find(key);
-    return found == values_.end() ? nullptr : &*found;
+    const auto found = values_->find(key);
+    return found == values_->end() ? nullptr : &*found;
 }
 
 void SimSettings::Reject(std::string_view key, std::string_view rule, std::string_view fallback) const {

@@ -6,13 +6,14 @@
 // folder is known.
 #include <filesystem>
 #include <initializer_list>
+#include <memory>
 #include <mutex>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 namespace platform::sim {
 
@@ -37,13 +38,13 @@ public:
     const std::filesystem::path& path() const { return path_; }
 
 private:
-    SimSettings(std::filesystem::path path, nlohmann::json values);
+    SimSettings(std::filesystem::path path, std::shared_ptr<const nlohmann::json> values);
     // The value under `key`; absent when the file does not set it.
     const nlohmann::json* Find(std::string_view key) const;
     void Reject(std::string_view key, std::string_view rule, std::string_view fallback) const;
 
     std::filesystem::path path_;
-    nlohmann::json values_;
+    std::shared_ptr<const nlohmann::json> values_;  // an object
 };
 
 // Appends records to a simulator's journal, each stamped with the UTC wall-clock "time" it was

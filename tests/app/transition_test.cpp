@@ -7,6 +7,7 @@
 #include "app/Transition.h"
 #include "core/Excutor.h"
 #include "engagement/PushNotifications.h"
+#include "engine/core/LogCapture.h"
 #include "engine/resources/Resources.h"
 #include "engine/ui/Text.h"
 #include "engine/world/SceneManager.h"

@@ -10,6 +10,7 @@
 #include "World.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
+#include "engine/core/LogCapture.h"
 
 namespace sim_test {
 

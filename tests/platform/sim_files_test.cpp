@@ -2,12 +2,14 @@
 
 #include <array>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <regex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "SimTest.h"
+#include "engine/core/LogCapture.h"
 #include "platform/sim/SimFiles.h"
 
 using platform::sim::ReadJournal;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/core/LogCapture.h"
 #include "engine/host/headless/HeadlessHost.h"
 
 namespace testing_support {

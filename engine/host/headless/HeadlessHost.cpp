@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/OfflineAudioBackend.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/WorkerThread.h"
 #include "engine/graphics/Camera.h"

@@ -10,12 +10,13 @@
 #include <optional>
 #include <string>
 
-#include "engine/audio/AudioDevice.h"
-#include "engine/audio/OfflineAudioBackend.h"
 #include "engine/host/Host.h"
-#include "engine/world/Transform.h"
 
 namespace engine {
+
+class AudioDevice;
+class OfflineAudioBackend;
+class Transform;
 
 class HeadlessHost final : public Host {
 public:

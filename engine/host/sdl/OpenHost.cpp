@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "engine/audio/AudioSystem.h"
 #include "engine/host/headless/HeadlessHost.h"
 #include "engine/host/sdl/OffscreenCanvas.h"
 #include "engine/host/sdl/SdlAudioBackend.h"

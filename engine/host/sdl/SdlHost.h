@@ -9,6 +9,9 @@
 #include <memory>
 #include <string>
 
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Signal.h"
 #include "engine/host/Host.h"
 #include "engine/host/sdl/SdlHandles.h"
 #include "engine/host/sdl/UiRenderer.h"

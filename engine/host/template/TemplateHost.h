@@ -7,6 +7,9 @@
 #include <memory>
 #include <string>
 
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Signal.h"
 #include "engine/host/Host.h"
 
 namespace engine {

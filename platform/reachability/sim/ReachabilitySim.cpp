@@ -1,5 +1,7 @@
 #include "platform/reachability/sim/ReachabilitySim.h"
 
+#include <nlohmann/json.hpp>
+
 namespace platform::sim {
 namespace {
 constexpr std::string_view kReachabilityKey = "internetReachability";

@@ -1,6 +1,7 @@
 #include "platform/vibrator/sim/VibratorSim.h"
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
 

@@ -6,6 +6,7 @@
 
 #include "audio_test_support.h"
 #include "engine/core/Log.h"
+#include "engine/core/LogCapture.h"
 
 using namespace engine;
 using audio_test::ConstantClip;

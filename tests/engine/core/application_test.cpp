@@ -6,6 +6,7 @@
 #include "World.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
+#include "engine/core/LogCapture.h"
 #include "engine/core/TypeName.h"
 
 using testing_support::World;

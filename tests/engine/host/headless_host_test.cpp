@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "World.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Canvas.h"

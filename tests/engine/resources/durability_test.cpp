@@ -14,6 +14,7 @@
 #include "World.h"
 #include "child/CrashFrame.h"
 #include "engine/core/Log.h"
+#include "engine/core/LogCapture.h"
 #include "engine/resources/PreferenceStore.h"
 
 extern char** environ;

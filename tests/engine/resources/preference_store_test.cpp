@@ -13,6 +13,7 @@
 
 #include "World.h"
 #include "engine/core/Log.h"
+#include "engine/core/LogCapture.h"
 #include "engine/resources/PreferenceStore.h"
 
 namespace {

@@ -10,6 +10,7 @@
 #include "../../audio/audio_test_support.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
+#include "engine/core/LogCapture.h"
 #include "engine/host/sdl/SdlAudioBackend.h"
 
 using namespace engine;
