@@ -304,6 +304,13 @@ TEST_F(RemoteConfigSimTest, AFileSourceIsReadAtEveryFetchAndABadEditKeepsTheValu
     EXPECT_EQ(server_.Requests(), 0);
 }
 
+TEST_F(RemoteConfigSimTest, TheSampleTemplateOfTheContentIsOneTheSimulatorTakes) {
+    RemoteConfigSim simulator(Manual(std::string(TONKLE_CONTENT_DIR) + "/remote/template.json"));
+    ASSERT_TRUE(Fetch(simulator).activated);
+    EXPECT_EQ(simulator.GetString("use_lock_data"), "true");
+    EXPECT_FALSE(simulator.GetString("ad_inter_capping").empty());
+}
+
 TEST(RemoteTemplateSource, URLsAndPathsReadAsTheSourceTheyName) {
     using Kind = platform::sim::TemplateSource::Kind;
     struct Case {
