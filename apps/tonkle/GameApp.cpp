@@ -15,6 +15,9 @@
 #include "engine/host/sdl/OpenHost.h"
 #include "engine/world/SceneManager.h"
 #include "game/TonkleGame.h"
+#include "platform/adid/sim/AdvertisingIdSim.h"
+#include "platform/firebase/sim/FirebaseAppSim.h"
+#include "platform/firebase/sim/RemoteConfigSim.h"
 #include "platform/reachability/sim/ReachabilitySim.h"
 #include "platform/vibrator/sim/VibratorSim.h"
 
@@ -42,6 +45,11 @@ void InstallSimulators(const GameOptions& options) {
         reachability.internetReachability = *chosen;
     platform::sim::ReachabilitySim::Install(reachability);
     platform::sim::VibratorSim::Install(platform::sim::VibratorSimSettings::Load());
+    platform::sim::AdvertisingIdSim::Install(platform::sim::AdvertisingIdSimSettings::Load());
+    platform::sim::FirebaseAppSim::Install(platform::sim::FirebaseAppSimSettings::Load());
+    platform::sim::RemoteConfigSimSettings remote = platform::sim::RemoteConfigSimSettings::Load();
+    if (!options.remoteConfig.empty()) remote.templateSource = options.remoteConfig;
+    platform::sim::RemoteConfigSim::Install(remote);
 }
 
 std::optional<std::string> ReadFile(const std::string& path) {

@@ -15,6 +15,7 @@ struct GameOptions {
     std::string contentPath;
     std::string generatedPath;
     std::string reachability;  // the network the simulated device reports; empty: its settings file
+    std::string remoteConfig;  // where simulated Remote Config fetches its template; empty: its settings file
 };
 
 int RunGame(const GameOptions& options);

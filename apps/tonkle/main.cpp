@@ -35,6 +35,10 @@ int main(int argc, char** argv) {
                    "The network the simulated device reports (else sim/reachability.json in the data folder)")
         ->check(CLI::IsMember(std::vector<std::string>(platform::kNetworkReachabilityNames.begin(),
                                                        platform::kNetworkReachabilityNames.end())));
+    app.add_option(
+        "--remote-config", game.remoteConfig,
+        "Where the simulated Firebase Remote Config fetches its template: a file or an http:// URL "
+        "(else sim/remote_config.json in the data folder)");
     CLI11_PARSE(app, argc, argv);
     game.headless = game.headless || std::getenv("TONKLE_HEADLESS") != nullptr;
     game.seconds = seconds;
