@@ -4,12 +4,14 @@
 #include <future>
 #include <memory>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/core/LogCapture.h"
 #include "platform/sim/SimThread.h"
 
 using platform::sim::SimThread;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "World.h"
+#include "engine/core/LogCapture.h"
 #include "engine/graphics/PngDecoder.h"
 #include "png_test_file.h"
 
