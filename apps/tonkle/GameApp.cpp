@@ -9,6 +9,7 @@
 #include <sstream>
 #include <vector>
 
+#include "NetworkSwitch.h"
 #include "app/FirstLoading.h"
 #include "engine/core/Engine.h"
 #include "engine/host/headless/HeadlessHost.h"
@@ -17,6 +18,9 @@
 #include "engine/world/Find.h"
 #include "engine/world/SceneManager.h"
 #include "game/TonkleGame.h"
+#include "platform/adid/sim/AdvertisingIdSim.h"
+#include "platform/firebase/sim/FirebaseAppSim.h"
+#include "platform/firebase/sim/RemoteConfigSim.h"
 #include "platform/reachability/sim/ReachabilitySim.h"
 #include "platform/vibrator/sim/VibratorSim.h"
 
@@ -44,6 +48,11 @@ void InstallSimulators(const GameOptions& options) {
         reachability.internetReachability = *chosen;
     platform::sim::ReachabilitySim::Install(reachability);
     platform::sim::VibratorSim::Install(platform::sim::VibratorSimSettings::Load());
+    platform::sim::AdvertisingIdSim::Install(platform::sim::AdvertisingIdSimSettings::Load());
+    platform::sim::FirebaseAppSim::Install(platform::sim::FirebaseAppSimSettings::Load());
+    platform::sim::RemoteConfigSimSettings remote = platform::sim::RemoteConfigSimSettings::Load();
+    if (!options.remoteConfig.empty()) remote.templateSource = options.remoteConfig;
+    platform::sim::RemoteConfigSim::Install(remote);
 }
 
 std::optional<std::string> ReadFile(const std::string& path) {
@@ -108,13 +117,16 @@ int RunScript(engine::HeadlessHost& host, const std::vector<engine::ScriptStep>&
     const std::filesystem::path dir = options.screenshotDir.empty()
                                           ? std::filesystem::path(options.script).parent_path()
                                           : std::filesystem::path(options.screenshotDir);
-    engine::InputScriptRunner runner(host, [&](const std::string& path) {
-        const std::filesystem::path file =
-            std::filesystem::path(path).is_absolute() ? std::filesystem::path(path) : dir / path;
-        const bool saved = host.SaveScreenshot(file.string());
-        if (saved) std::printf("screenshot: %s\n", file.string().c_str());
-        return saved;
-    });
+    engine::InputScriptRunner runner(
+        host,
+        [&](const std::string& path) {
+            const std::filesystem::path file =
+                std::filesystem::path(path).is_absolute() ? std::filesystem::path(path) : dir / path;
+            const bool saved = host.SaveScreenshot(file.string());
+            if (saved) std::printf("screenshot: %s\n", file.string().c_str());
+            return saved;
+        },
+        [](bool online) { SetNetwork(online); });
     if (runner.Run(steps)) return 0;
     for (const std::string& error : runner.errors())
         std::fprintf(stderr, "%s: %s\n", options.script.c_str(), error.c_str());
@@ -145,6 +157,7 @@ int RunGame(const GameOptions& options) {
     std::optional<StartupTimings> timings;
     if (options.printTimings) timings.emplace(host->engine(), options.started);
     vyn::tonkle::RegisterGame();
+    NetworkSwitch::Add(*host);
     engine::SceneManager::Current().LoadScene(vyn::tonkle::kLoadingSceneIndex);
 
     int code = 0;

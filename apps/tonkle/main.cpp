@@ -37,6 +37,10 @@ int main(int argc, char** argv) {
                    "The network the simulated device reports (else sim/reachability.json in the data folder)")
         ->check(CLI::IsMember(std::vector<std::string>(platform::kNetworkReachabilityNames.begin(),
                                                        platform::kNetworkReachabilityNames.end())));
+    app.add_option(
+        "--remote-config", game.remoteConfig,
+        "Where the simulated Firebase Remote Config fetches its template: a file or an http:// URL "
+        "(else sim/remote_config.json in the data folder)");
     app.add_flag("--timings", game.printTimings,
                  "Print when the first frame and the first frame of the home screen were drawn");
     CLI11_PARSE(app, argc, argv);

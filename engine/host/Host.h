@@ -66,6 +66,10 @@ public:
 
     // Surface: a picture of the screen now, as PNG; false when the host has no surface.
     virtual bool SaveScreenshot(const std::string& path) = 0;
+
+    // A short line about the run shown where a person sees it (beside the window's title);
+    // empty clears it. A host without a window ignores it.
+    virtual void SetStatusText(const std::string& text) = 0;
 };
 
 }  // namespace engine

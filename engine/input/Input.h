@@ -18,7 +18,8 @@ struct Touch {
     Vector2 deltaPosition;  // movement since the last frame (zero in the frame it began)
 };
 
-enum class KeyCode { Escape, Space, Return, Backspace, Other };
+// F2 is the desktop's switch key for the program's own use (the game's network switch).
+enum class KeyCode { Escape, Space, Return, Backspace, F2, Other };
 
 class InputState {
 public:

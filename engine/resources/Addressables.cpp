@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
@@ -22,6 +23,10 @@ bool IsPlainKey(const std::string& key) {
     }
     return key.front() != '/';
 }
+
+struct TemplateRegistry {
+    std::map<std::string, TemplateRef> templates;
+};
 }  // namespace
 
 AddressableResult Addressables::Load(const std::string& contentPath, const std::string& key) {
@@ -54,6 +59,25 @@ void Addressables::LoadAssetAsync(const std::string& key, Completion completion)
         engine.Post([answer = std::move(answer), completion = std::move(completion)]() mutable {
             if (completion) completion(std::move(answer));
         });
+    });
+}
+
+void Addressables::RegisterTemplate(const std::string& key, TemplateRef source) {
+    Engine::Current().state().Get<TemplateRegistry>().templates[key] = std::move(source);
+}
+
+void Addressables::LoadTemplateAsync(const std::string& key, Completion completion) {
+    Engine& engine = Engine::Current();
+    auto& templates = engine.state().Get<TemplateRegistry>().templates;
+    AddressableResult answer;
+    if (auto found = templates.find(key); found != templates.end() && found->second) {
+        answer.prefab = found->second;
+        answer.succeeded = true;
+    } else {
+        answer.error = "No template with key '" + key + "'";
+    }
+    engine.Post([answer = std::move(answer), completion = std::move(completion)]() mutable {
+        if (completion) completion(std::move(answer));
     });
 }
 

@@ -5,11 +5,6 @@
 
 namespace engine {
 
-float Material::GetFloat(const std::string& property) const {
-    auto found = floats_.find(property);
-    return found == floats_.end() ? 0.0f : found->second;
-}
-
 Canvas* Graphic::canvas() const {
     for (Transform* t = &transform(); t; t = t->parent())
         if (auto* c = t->gameObject().GetComponent<Canvas>()) return c;

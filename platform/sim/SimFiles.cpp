@@ -152,6 +152,14 @@ std::string SimSettings::Choice(std::string_view key, std::string_view fallback,
     return std::string(fallback);
 }
 
+std::string SimSettings::Text(std::string_view key, std::string_view fallback) const {
+    const nlohmann::json* value = Find(key);
+    if (!value) return std::string(fallback);
+    if (value->is_string()) return value->get<std::string>();
+    Reject(key, "a text", fallback.empty() ? "none" : fallback);
+    return std::string(fallback);
+}
+
 // ---- Journal
 
 SimJournal::SimJournal(std::string_view simulator) : path_(SimFilePath(simulator, ".jsonl")) {

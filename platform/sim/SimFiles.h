@@ -34,6 +34,8 @@ public:
     // A text that must be one of `choices`.
     std::string Choice(std::string_view key, std::string_view fallback,
                        std::span<const std::string_view> choices) const;
+    // Any text; what it means is the simulator's to check.
+    std::string Text(std::string_view key, std::string_view fallback) const;
 
     const std::filesystem::path& path() const { return path_; }
 

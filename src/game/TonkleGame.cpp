@@ -8,6 +8,8 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Bootstrap.h"
+#include "app/InternetChecking.h"
+#include "app/LoadingMask.h"
 #include "app/Transition.h"
 #include "audio/SFX.h"
 #include "core/Logs.h"
@@ -138,10 +140,12 @@ void RegisterGame() {
     engine::Resources::RegisterTemplate("Transition/Transition", Transition::DefaultTemplate());
     engine::Resources::RegisterTemplate("NoticeText/NoticeText", NoticeTemplate());
     engine::Resources::RegisterTemplate("RatePopup/RatePopup", RatePopup::DefaultTemplate());
+    engine::Resources::RegisterTemplate("LoadingMask/LoadingMask", LoadingMask::DefaultTemplate());
+    engine::SceneManager::Current().AddBeforeFirstScene(InternetChecking::OnBeforeFirstScene);
+    engine::SceneManager::Current().AddBeforeFirstScene(&Bootstrap::OnBeforeFirstScene);
     engine::SceneManager::Current().Register(kLoadingSceneIndex, kLoadingSceneName,
                                              [] { BuildLoadingScene(); });
     engine::SceneManager::Current().Register(kPlaySceneIndex, kPlaySceneName, [] { BuildPlayScene(); });
-    engine::SceneManager::Current().AddBeforeFirstScene(&Bootstrap::OnBeforeFirstScene);
 }
 
 }  // namespace vyn::tonkle

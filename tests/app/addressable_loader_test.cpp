@@ -8,6 +8,8 @@
 #include "analytics/Tracking.h"
 #include "app/AddressableLoader.h"
 #include "core/VynConfig.h"
+#include "engine/resources/AssetReference.h"
+#include "engine/world/Find.h"
 
 using testing_support::World;
 
@@ -43,7 +45,18 @@ protected:
         }
         return answer;
     }
+    // Runs frames until `done` holds (or gives up after a second of frames).
+    void StepUntil(const std::function<bool()>& done) {
+        for (int i = 0; i < 600 && !done(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            Step();
+        }
+    }
+    static const std::vector<std::string>& Reports() { return vyn::api::analytics::Tracking::Reported(); }
 };
+
+// Marks the objects a template builds.
+class Spawned : public engine::Component {};
 
 TEST_F(Loader, AnExistingKeyLogsOnceAndAnswersTheAsset) {
     vyn::VynConfig::SetLogEnable(true);
@@ -76,6 +89,95 @@ TEST_F(Loader, WithoutACallbackTheReportIsStillMade) {
         Step();
     }
     EXPECT_EQ(vyn::api::analytics::Tracking::Reported().size(), 1u);
+}
+
+TEST_F(Loader, AReferenceLoadsByItsKeyAndIsNamedByItsSubObject) {
+    vyn::VynConfig::SetLogEnable(true);
+    Write("Mode_2", R"({"cards": 5})");
+    std::optional<std::shared_ptr<Deck>> answer;
+    vyn::AddressableLoader::Instance()->LoadAsset<Deck>(engine::AssetReference{"Mode_2", "ScaryDeck"},
+                                                        [&](std::shared_ptr<Deck> deck) { answer = deck; });
+    StepUntil([&] { return answer.has_value(); });
+    ASSERT_TRUE(answer && *answer);
+    EXPECT_EQ((*answer)->cards, 5);
+    EXPECT_EQ(log_.Count("[AddressableLoader] LoadAsset successfully, name=ScaryDeck"), 1);
+
+    answer.reset();
+    vyn::AddressableLoader::Instance()->LoadAsset<Deck>(engine::AssetReference{"Nowhere", "LostDeck"},
+                                                        [&](std::shared_ptr<Deck> deck) { answer = deck; });
+    StepUntil([&] { return answer.has_value(); });
+    ASSERT_TRUE(answer);
+    EXPECT_FALSE(*answer);
+    ASSERT_EQ(Reports().size(), 1u);
+    EXPECT_NE(Reports()[0].find("Fail to load asset key=LostDeck, errormsg=No asset with key 'Nowhere'"),
+              std::string::npos)
+        << Reports()[0];
+}
+
+TEST_F(Loader, SpawnPlacesOneCopyOfATemplateAndHandsOverTheTemplate) {
+    vyn::VynConfig::SetLogEnable(true);
+    auto source = std::make_shared<engine::Template>(
+        "Singer", [](engine::GameObject& root) { root.AddComponent<Spawned>(); });
+    engine::Addressables::RegisterTemplate("Characters/Singer", source);
+    struct Request {
+        const char* name;
+        std::function<void(vyn::AddressableLoader::Callback<engine::Template>)> spawn;
+    };
+    auto* loader = vyn::AddressableLoader::Instance();
+    const Request requests[] = {
+        {"Characters/Singer",
+         [&](auto callback) { loader->SpawnAsset<engine::Template>("Characters/Singer", callback); }},
+        {"Singer",
+         [&](auto callback) {
+             loader->SpawnAsset<engine::Template>(engine::AssetReference{"Characters/Singer", "Singer"},
+                                                  callback);
+         }},
+    };
+    for (size_t i = 0; i < std::size(requests); ++i) {
+        std::optional<engine::TemplateRef> answer;
+        requests[i].spawn([&](engine::TemplateRef loaded) { answer = loaded; });
+        EXPECT_EQ(engine::FindObjectsOfType<Spawned>().size(), i)
+            << "nothing placed before the load completes";
+        StepUntil([&] { return answer.has_value(); });
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(*answer, source) << "the callback gets the loaded template, not the copy";
+        EXPECT_EQ(engine::FindObjectsOfType<Spawned>().size(), i + 1) << requests[i].name;
+        EXPECT_EQ(
+            log_.Count(std::string("[AddressableLoader] LoadAsset successfully, name=") + requests[i].name),
+            1);
+    }
+}
+
+TEST_F(Loader, SpawnOfAMissingTemplateIsReportedAndPlacesNothing) {
+    std::optional<engine::TemplateRef> answer;
+    vyn::AddressableLoader::Instance()->SpawnAsset<engine::Template>(
+        "Characters/Nobody", [&](engine::TemplateRef loaded) { answer = loaded; });
+    StepUntil([&] { return answer.has_value(); });
+    ASSERT_TRUE(answer);
+    EXPECT_FALSE(*answer);
+    ASSERT_EQ(Reports().size(), 1u);
+    EXPECT_NE(Reports()[0].find("AddressableLoader.LoadAsset: Fail to load asset key=Characters/Nobody, "
+                                "errormsg=No template with key 'Characters/Nobody'"),
+              std::string::npos)
+        << Reports()[0];
+
+    // Without a callback the template is still placed.
+    engine::Addressables::RegisterTemplate(
+        "Characters/Quiet", std::make_shared<engine::Template>(
+                                "Quiet", [](engine::GameObject& root) { root.AddComponent<Spawned>(); }));
+    vyn::AddressableLoader::Instance()->SpawnAsset<engine::Template>("Characters/Quiet", nullptr);
+    StepUntil([] { return !engine::FindObjectsOfType<Spawned>().empty(); });
+    EXPECT_EQ(engine::FindObjectsOfType<Spawned>().size(), 1u);
+}
+
+TEST_F(Loader, SpawnOfADataAssetHandsItOver) {
+    Write("Mode_1", R"({"cards": 3})");
+    std::optional<std::shared_ptr<Deck>> answer;
+    vyn::AddressableLoader::Instance()->SpawnAsset<Deck>("Mode_1",
+                                                         [&](std::shared_ptr<Deck> deck) { answer = deck; });
+    StepUntil([&] { return answer.has_value(); });
+    ASSERT_TRUE(answer && *answer);
+    EXPECT_EQ((*answer)->cards, 3);
 }
 
 }  // namespace

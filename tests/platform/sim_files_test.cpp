@@ -90,6 +90,17 @@ TEST_F(Settings, AFolderInPlaceOfTheFileIsLoggedAndGivesTheDefaults) {
     EXPECT_TRUE(log_.Contains("device.json: is not a file; using the defaults"));
 }
 
+TEST_F(Settings, ATextSettingTakesAnyTextAndRefusesOtherTypes) {
+    WriteFile("device.json", R"({"source": "http://127.0.0.1:8787/template", "name": 7, "empty": ""})");
+    const SimSettings file = SimSettings::Load("device", {"source", "name", "empty"});
+    EXPECT_EQ(file.Text("source", "none"), "http://127.0.0.1:8787/template");
+    EXPECT_EQ(file.Text("empty", "fallback"), "") << "an empty text is a value";
+    EXPECT_EQ(file.Text("missing", "fallback"), "fallback");
+    EXPECT_EQ(Problems(), 0);
+    EXPECT_EQ(file.Text("name", "device"), "device");
+    EXPECT_TRUE(log_.Contains(R"("name" must be a text; using device)"));
+}
+
 TEST(SimFiles, OnlyPlainNamesMakePathsInsideTheSimFolder) {
     testing_support::TempDir data;
     engine::Application::Configure({.dataPath = data.str()});

@@ -37,6 +37,8 @@ public:
     bool StartRecording(const std::string& path) override;
     void StopRecording() override;
     bool SaveScreenshot(const std::string& path) override;
+    // No window shows it.
+    void SetStatusText(const std::string& text) override { (void)text; }
 
     // Where screenshots are drawn; none: SaveScreenshot answers false.
     void SetSurface(std::unique_ptr<Surface> surface) { surface_ = std::move(surface); }

@@ -130,6 +130,13 @@ std::optional<std::string> ReadStep(const std::vector<std::string>& words, Scrip
         step.key = *key;
         return std::nullopt;
     }
+    if (verb == "network") {
+        const bool known = words.size() == 2 && (words[1] == "on" || words[1] == "off");
+        if (!known) return "network needs on or off";
+        step.kind = ScriptStep::Kind::Network;
+        step.online = words[1] == "on";
+        return std::nullopt;
+    }
     if (verb == "screenshot") {
         if (words.size() != 2) return "screenshot needs one file name";
         step.kind = ScriptStep::Kind::Screenshot;
@@ -170,8 +177,8 @@ ScriptParseResult ParseInputScript(const std::string& text) {
     return result;
 }
 
-InputScriptRunner::InputScriptRunner(HeadlessHost& host, Screenshot screenshot)
-    : host_(host), screenshot_(std::move(screenshot)) {}
+InputScriptRunner::InputScriptRunner(HeadlessHost& host, Screenshot screenshot, Network network)
+    : host_(host), screenshot_(std::move(screenshot)), network_(std::move(network)) {}
 
 std::optional<Vector2> InputScriptRunner::Resolve(const ScriptPoint& point, int line) {
     if (point.position) return point.position;
@@ -183,6 +190,13 @@ std::optional<Vector2> InputScriptRunner::Resolve(const ScriptPoint& point, int 
 
 bool InputScriptRunner::Run(const std::vector<ScriptStep>& steps) {
     errors_.clear();
+    if (!network_) {
+        for (const ScriptStep& step : steps)
+            if (step.kind == ScriptStep::Kind::Network)
+                errors_.push_back(fmt::format(
+                    "line {}: network steps need a program that can switch the network", step.line));
+        if (!errors_.empty()) return false;
+    }
     for (const ScriptStep& step : steps) {
         switch (step.kind) {
             case ScriptStep::Kind::Wait:
@@ -200,6 +214,9 @@ bool InputScriptRunner::Run(const std::vector<ScriptStep>& steps) {
             case ScriptStep::Kind::Key:
                 host_.KeyDown(step.key);
                 host_.Step();
+                break;
+            case ScriptStep::Kind::Network:
+                network_(step.online);
                 break;
             case ScriptStep::Kind::Screenshot:
                 if (!(screenshot_ ? screenshot_(step.path) : host_.SaveScreenshot(step.path)))

@@ -10,9 +10,11 @@
 //   drag @Icon_0 @Slot_2 0.5  press, move over `seconds`, release
 //   key escape                the back key
 //   screenshot play.png       a picture of the screen now
+//   network off               the device loses its network (`network on` brings it back)
 //
 // Parsing answers every bad line with its number and why, and refuses numbers that are not finite
-// or beyond the bounds below; running needs a host. Main thread only.
+// or beyond the bounds below; running needs a host, and network steps need the program's network
+// switch (the engine knows no network of its own). Main thread only.
 #include <functional>
 #include <optional>
 #include <string>
@@ -38,12 +40,13 @@ struct ScriptPoint {
 };
 
 struct ScriptStep {
-    enum class Kind { Wait, Tap, Drag, Key, Screenshot };
+    enum class Kind { Wait, Tap, Drag, Key, Screenshot, Network };
     Kind kind = Kind::Wait;
     double seconds = 0;
     ScriptPoint from, to;
     KeyCode key = KeyCode::Escape;
     std::string path;
+    bool online = true;  // what a network step switches to
     int line = 0;
 };
 
@@ -59,12 +62,15 @@ class InputScriptRunner {
 public:
     // Writes a screenshot; none: the host's surface takes it.
     using Screenshot = std::function<bool(const std::string& path)>;
+    // Switches the device's network on or off; none: the script may not use network steps.
+    using Network = std::function<void(bool online)>;
 
     // Objects named in steps are found on the host's screen (HeadlessHost::Locate).
-    explicit InputScriptRunner(HeadlessHost& host, Screenshot screenshot = {});
+    explicit InputScriptRunner(HeadlessHost& host, Screenshot screenshot = {}, Network network = {});
 
     // Runs every step, as ParseInputScript makes them; answers false (with the reasons in errors()) when a
-    // step could not be done. The session goes on after a failed step.
+    // step could not be done. The session goes on after a failed step. A script with network steps
+    // and a runner without a network switch is refused whole: nothing is played.
     bool Run(const std::vector<ScriptStep>& steps);
     const std::vector<std::string>& errors() const { return errors_; }
 
@@ -73,6 +79,7 @@ private:
 
     HeadlessHost& host_;
     Screenshot screenshot_;
+    Network network_;
     std::vector<std::string> errors_;
 };
 

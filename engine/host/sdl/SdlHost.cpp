@@ -50,7 +50,13 @@ bool SdlHost::SaveScreenshot(const std::string& path) {
     return canvas.ok() && canvas.SavePng(path);
 }
 
-SdlHost::SdlHost(const HostConfig& config) {
+void SdlHost::SetStatusText(const std::string& text) {
+    if (!window_) return;
+    const std::string title = text.empty() ? title_ : title_ + " - " + text;
+    SDL_SetWindowTitle(window_.get(), title.c_str());
+}
+
+SdlHost::SdlHost(const HostConfig& config) : title_(config.title) {
     started_ = SDL_GetPerformanceCounter();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error_ = std::string("SDL could not start: ") + SDL_GetError();
@@ -159,6 +165,7 @@ void SdlHost::PumpEvents() {
                 if (event.key.keysym.sym == SDLK_SPACE) input.QueueKeyDown(KeyCode::Space);
                 if (event.key.keysym.sym == SDLK_RETURN) input.QueueKeyDown(KeyCode::Return);
                 if (event.key.keysym.sym == SDLK_BACKSPACE) input.QueueKeyDown(KeyCode::Backspace);
+                if (event.key.keysym.sym == SDLK_F2) input.QueueKeyDown(KeyCode::F2);
                 break;
             case SDL_TEXTINPUT:
                 input.QueueText(event.text.text);

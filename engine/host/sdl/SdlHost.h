@@ -1,8 +1,9 @@
 #pragma once
 // The desktop host: a window showing the screen (scaled to fit), the real clock driving
-// Engine::RunFrame, the mouse as touch 0, Escape as the back key, pause and focus from the
-// window's events, one picture drawn per frame on the engine's render notification, and the
-// sound card (SdlAudioBackend) as the audio sink when the config asks for audio and one opens.
+// Engine::RunFrame, the mouse as touch 0, Escape as the back key, F2 as KeyCode::F2, pause and
+// focus from the window's events, one picture drawn per frame on the engine's render
+// notification, the status text in the window's title, and the sound card (SdlAudioBackend) as
+// the audio sink when the config asks for audio and one opens.
 // Main thread only.
 #include <functional>
 #include <memory>
@@ -49,6 +50,8 @@ public:
     void StopRecording() override {}
     // The screen drawn now into an off-screen picture, as the window shows it.
     bool SaveScreenshot(const std::string& path) override;
+    // The window's title becomes "<title> - <text>" (the title alone for empty text).
+    void SetStatusText(const std::string& text) override;
 
 private:
     // Events, then one frame of the real time since `last`; answers the frame's length, or a
@@ -60,6 +63,7 @@ private:
     void Draw();
 
     std::string error_;
+    std::string title_;
     bool videoInitialised_ = false;
     sdl::WindowPtr window_;
     sdl::RendererPtr renderer_;

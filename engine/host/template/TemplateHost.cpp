@@ -49,6 +49,11 @@ void TemplateHost::KeyDown(KeyCode key) {
     InputState::Current().QueueKeyDown(key);
 }
 
+void TemplateHost::SetStatusText(const std::string& text) {
+    // Platform: show the text where the person sees it (a window's title, a status bar).
+    (void)text;
+}
+
 bool TemplateHost::StartRecording(const std::string& path) {
     Log::Error("TemplateHost: the mix is not recorded to " + path);
     return false;

@@ -31,6 +31,7 @@ public:
     bool StartRecording(const std::string& path) override;
     void StopRecording() override {}
     bool SaveScreenshot(const std::string& path) override;
+    void SetStatusText(const std::string& text) override;
 
 private:
     // One turn of the run loop: the platform's events, one frame, the picture shown.

@@ -77,6 +77,9 @@ const BadLine kBadLines[] = {
     {"drag @A @B 1e9", "drag needs a duration in seconds from 0 to 60, not '1e9'"},
     {"drag @A @B -1", "drag needs a duration in seconds from 0 to 60, not '-1'"},
     {"drag @A @B soon", "the drag's duration must be a number of seconds"},
+    {"network", "network needs on or off"},
+    {"network up", "network needs on or off"},
+    {"network off now", "network needs on or off"},
 };
 
 // The bad lines sit between good ones, so a wrong line number or a bad line taken as a step shows.
@@ -163,6 +166,34 @@ TEST_F(ScriptRunner, PlaysTouchesOnNamedObjectsAndReportsWhatItCouldNotDo) {
     EXPECT_EQ(runner.errors(),
               (std::vector<std::string>{"line 3: no active object named 'Missing'",
                                         "line 4: the screenshot x.png could not be written"}));
+}
+
+// The network steps reach the program's switch in the script's order, between the other steps.
+TEST_F(ScriptRunner, NetworkStepsSwitchThroughTheProgramsCallback) {
+    const auto parsed = engine::ParseInputScript("network off\nwait 0.5\nnetwork on\nnetwork off\n");
+    ASSERT_TRUE(parsed.ok()) << ::testing::PrintToString(parsed.errors);
+    std::vector<std::pair<bool, double>> switched;  // (online, seconds of the clock)
+    engine::InputScriptRunner runner(
+        host(), {}, [&](bool online) { switched.emplace_back(online, host().clockSeconds()); });
+    EXPECT_TRUE(runner.Run(parsed.steps));
+    ASSERT_EQ(switched.size(), 3u);
+    EXPECT_FALSE(switched[0].first);
+    EXPECT_TRUE(switched[1].first);
+    EXPECT_FALSE(switched[2].first);
+    EXPECT_LT(switched[0].second, switched[1].second) << "the wait ran between them";
+}
+
+// Without a switch, every network line is named and nothing of the script is played.
+TEST_F(ScriptRunner, NetworkStepsWithoutASwitchAreRefusedBeforeAnythingPlays) {
+    const auto parsed = engine::ParseInputScript("wait 2\nnetwork off\nwait 1\nnetwork on\n");
+    ASSERT_TRUE(parsed.ok());
+    engine::InputScriptRunner runner(host());
+    const double before = host().clockSeconds();
+    EXPECT_FALSE(runner.Run(parsed.steps));
+    EXPECT_EQ(runner.errors(),
+              (std::vector<std::string>{"line 2: network steps need a program that can switch the network",
+                                        "line 4: network steps need a program that can switch the network"}));
+    EXPECT_EQ(host().clockSeconds(), before) << "no wait was played";
 }
 
 }  // namespace
