@@ -36,11 +36,12 @@ float Seconds(const Stopwatch& stopwatch) {
 bool FirstLoading::WaitingForAOA() const {
     auto* ads = api::ads::AdsManager::Instance();
     if (!ads || ads->HasAOA()) return false;
-    return UserData::FirstInstall() ? ads->AoaOpenFirstInstallEnable() : ads->AoaOpenEnable();
+    return firstInstall ? ads->AoaOpenFirstInstallEnable() : ads->AoaOpenEnable();
 }
 
 void FirstLoading::Awake() {
     timer.Start();
+    firstInstall = UserData::FirstInstall();
     // A delayed call of game time that dies with this component (routines cannot start in Awake).
     if (timeout > 0)
         engine::Tweens::DelayedCall(timeout + logoDuration, [this] { Timeout(); })
@@ -67,7 +68,7 @@ void FirstLoading::ShowProgress(float amount) {
 }
 
 engine::Routine FirstLoading::IELoading() {
-    const int next = UserData::FirstInstall() ? nextSceneIdx_FirstInstall : nextSceneIdx;
+    const int next = firstInstall ? nextSceneIdx_FirstInstall : nextSceneIdx;
     asyncLoad = engine::SceneManager::Current().LoadSceneAsync(next);
     if (!asyncLoad) co_return;  // the scene manager said why
     asyncLoad->SetAllowSceneActivation(false);

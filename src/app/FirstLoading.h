@@ -51,6 +51,9 @@ private:
 
     std::shared_ptr<engine::AsyncOperation> asyncLoad;
     Stopwatch timer;
+    // The first run after installation; it stays so for the whole run, and is read every frame
+    // while the load waits for an advertisement.
+    bool firstInstall = false;
 };
 
 }  // namespace vyn
