@@ -4,7 +4,7 @@
 // installation or later runs, as the ad manager's switches allow, and only when one is ready);
 // every later trigger just reveals. Revealing runs `onFadeoutCallback` once, fades the transition
 // cover out over 0.3 s and then asks for the banner as `showBanner` says.
-// The ad manager has no ad network wired in and never holds an app-open advertisement, so today
+// The ad manager has no ad network wired in and never holds an app-open advertisement, so
 // every trigger reveals at once. Main thread only.
 #include <functional>
 
