@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/BootstrapConfig.h"
 #include "app/LoadingMask.h"
 #include "app/UserData.h"
 #include "core/Excutor.h"
@@ -19,6 +20,15 @@ std::string LevelKey() {
     return keys ? keys->level_internet_require : "level_internet_require";
 }
 }  // namespace
+
+std::int64_t InternetChecking::LevelInternetRequire() const {
+    const BootstrapConfig* config = BootstrapConfig::Instance();
+    return config ? config->LevelInternetRequire() : 0;
+}
+
+void InternetChecking::SetLevelInternetRequire(std::int64_t value) {
+    if (BootstrapConfig* config = BootstrapConfig::Instance()) config->SetLevelInternetRequire(value);
+}
 
 void InternetChecking::OnBeforeFirstScene() {
     if (InternetChecking* watch = Instance()) watch->Preload();

@@ -27,10 +27,10 @@ public:
     // The before-first-scene hook: creates the watch.
     static void OnBeforeFirstScene();
 
-    // The player level from which connectivity is required (0 at start); the setter stores
-    // negative values as 0.
-    std::int64_t LevelInternetRequire() const { return levelInternetRequire_; }
-    void SetLevelInternetRequire(std::int64_t value) { levelInternetRequire_ = value < 0 ? 0 : value; }
+    // The player level from which connectivity is required: `levelInternetRequire` of
+    // BootstrapConfig (0 when the asset is missing); the setter stores negative values as 0 there.
+    std::int64_t LevelInternetRequire() const;
+    void SetLevelInternetRequire(std::int64_t value);
     // True once the watch has started checking.
     bool IsWatching() const { return watching_; }
 
@@ -43,7 +43,6 @@ private:
     void OnNoInternetTriggered();
     engine::Routine IEWaitForInternet();
 
-    std::int64_t levelInternetRequire_ = 0;
     bool watching_ = false;
     engine::Ref<LoadingMask> shownMask_;  // the mask this watch raised, hidden when online again
 };
