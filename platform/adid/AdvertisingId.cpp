@@ -1,6 +1,6 @@
 #include "platform/adid/AdvertisingId.h"
 
-#include <atomic>
+#include "platform/common/Installed.h"
 
 namespace platform::adid {
 namespace {
@@ -13,25 +13,16 @@ public:
     }
 };
 
-std::shared_ptr<AdvertisingIdClient> Default() {
-    static const std::shared_ptr<AdvertisingIdClient> fallback = std::make_shared<NoPlayServices>();
-    return fallback;
-}
-
-// Process-wide, as the device's SDK is.
-std::atomic<std::shared_ptr<AdvertisingIdClient>>& Installed() {
-    static std::atomic<std::shared_ptr<AdvertisingIdClient>> installed{Default()};
-    return installed;
-}
+using Slot = Installed<AdvertisingIdClient, NoPlayServices>;
 
 }  // namespace
 
 std::shared_ptr<AdvertisingIdClient> AdvertisingIdClient::Get() {
-    return Installed().load();
+    return Slot::Get();
 }
 
 void AdvertisingIdClient::Install(std::shared_ptr<AdvertisingIdClient> implementation) {
-    Installed().store(implementation ? std::move(implementation) : Default());
+    Slot::Install(std::move(implementation));
 }
 
 }  // namespace platform::adid

@@ -1,6 +1,6 @@
 #include "platform/firebase/FirebaseApp.h"
 
-#include <atomic>
+#include "platform/common/Installed.h"
 
 namespace platform::firebase {
 namespace {
@@ -11,16 +11,7 @@ public:
     void CheckAndFixDependenciesAsync(std::function<void(DependencyStatus)>) override {}
 };
 
-std::shared_ptr<App> Default() {
-    static const std::shared_ptr<App> fallback = std::make_shared<SilentApp>();
-    return fallback;
-}
-
-// Process-wide, as the device's SDK is.
-std::atomic<std::shared_ptr<App>>& Installed() {
-    static std::atomic<std::shared_ptr<App>> installed{Default()};
-    return installed;
-}
+using Slot = Installed<App, SilentApp>;
 
 }  // namespace
 
@@ -47,11 +38,11 @@ std::string_view ToString(DependencyStatus status) {
 }
 
 std::shared_ptr<App> App::Get() {
-    return Installed().load();
+    return Slot::Get();
 }
 
 void App::Install(std::shared_ptr<App> implementation) {
-    Installed().store(implementation ? std::move(implementation) : Default());
+    Slot::Install(std::move(implementation));
 }
 
 }  // namespace platform::firebase

@@ -1,7 +1,8 @@
 #include "platform/firebase/RemoteConfig.h"
 
-#include <atomic>
 #include <mutex>
+
+#include "platform/common/Installed.h"
 
 namespace platform::firebase::remote_config {
 namespace {
@@ -28,25 +29,16 @@ private:
     std::map<std::string, std::string> defaults_;
 };
 
-std::shared_ptr<RemoteConfig> Default() {
-    static const std::shared_ptr<RemoteConfig> fallback = std::make_shared<OfflineRemoteConfig>();
-    return fallback;
-}
-
-// Process-wide, as the device's SDK is.
-std::atomic<std::shared_ptr<RemoteConfig>>& Installed() {
-    static std::atomic<std::shared_ptr<RemoteConfig>> installed{Default()};
-    return installed;
-}
+using Slot = Installed<RemoteConfig, OfflineRemoteConfig>;
 
 }  // namespace
 
 std::shared_ptr<RemoteConfig> RemoteConfig::GetInstance() {
-    return Installed().load();
+    return Slot::Get();
 }
 
 void RemoteConfig::Install(std::shared_ptr<RemoteConfig> implementation) {
-    Installed().store(implementation ? std::move(implementation) : Default());
+    Slot::Install(std::move(implementation));
 }
 
 }  // namespace platform::firebase::remote_config

@@ -1,6 +1,6 @@
 #include "platform/reachability/Reachability.h"
 
-#include <atomic>
+#include "platform/common/Installed.h"
 
 namespace platform {
 namespace {
@@ -12,16 +12,7 @@ public:
     }
 };
 
-std::shared_ptr<Reachability> Default() {
-    static const std::shared_ptr<Reachability> fallback = std::make_shared<LocalNetwork>();
-    return fallback;
-}
-
-// Process-wide, as the device's network is.
-std::atomic<std::shared_ptr<Reachability>>& Installed() {
-    static std::atomic<std::shared_ptr<Reachability>> installed{Default()};
-    return installed;
-}
+using Slot = Installed<Reachability, LocalNetwork>;
 
 }  // namespace
 
@@ -36,11 +27,11 @@ std::optional<NetworkReachability> ParseNetworkReachability(std::string_view nam
 }
 
 std::shared_ptr<Reachability> Reachability::Get() {
-    return Installed().load();
+    return Slot::Get();
 }
 
 void Reachability::Install(std::shared_ptr<Reachability> implementation) {
-    Installed().store(implementation ? std::move(implementation) : Default());
+    Slot::Install(std::move(implementation));
 }
 
 }  // namespace platform

@@ -52,16 +52,6 @@ std::optional<std::string> ReadText(const std::filesystem::path& path) {
     return text.str();
 }
 
-bool WriteAll(int fd, std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t written = ::write(fd, text.data(), text.size());
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return false;
-        text.remove_prefix(static_cast<size_t>(written));
-    }
-    return true;
-}
-
 }  // namespace
 
 std::filesystem::path SimFilePath(std::string_view simulator, std::string_view extension) {
@@ -75,6 +65,16 @@ std::filesystem::path SimFilePath(std::string_view simulator, std::string_view e
         return {};
     }
     return std::filesystem::path(data) / "sim" / fmt::format("{}{}", simulator, extension);
+}
+
+bool WriteAll(int fd, std::string_view text) {
+    while (!text.empty()) {
+        const ssize_t written = ::write(fd, text.data(), text.size());
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return false;
+        text.remove_prefix(static_cast<size_t>(written));
+    }
+    return true;
 }
 
 // ---- Settings

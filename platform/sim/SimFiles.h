@@ -21,6 +21,9 @@ namespace platform::sim {
 // name that is not a plain lower-case word.
 std::filesystem::path SimFilePath(std::string_view simulator, std::string_view extension);
 
+// Writes all of `text` to the open file `fd`, going on after interruptions; false on an error.
+bool WriteAll(int fd, std::string_view text);
+
 // A simulator's settings, read once from its file. A missing file gives every default; a file that
 // cannot be read or is not a JSON object, a value of the wrong type or range and an unknown key
 // are logged with the file's path, and the defaults stand in for what is wrong.

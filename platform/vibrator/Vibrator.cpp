@@ -1,6 +1,6 @@
 #include "platform/vibrator/Vibrator.h"
 
-#include <atomic>
+#include "platform/common/Installed.h"
 
 namespace platform {
 namespace {
@@ -13,25 +13,16 @@ public:
     void VibrateDefault() override {}
 };
 
-std::shared_ptr<Vibrator> Default() {
-    static const std::shared_ptr<Vibrator> fallback = std::make_shared<NoVibrator>();
-    return fallback;
-}
-
-// Process-wide, as the device's vibrator service is.
-std::atomic<std::shared_ptr<Vibrator>>& Installed() {
-    static std::atomic<std::shared_ptr<Vibrator>> installed{Default()};
-    return installed;
-}
+using Slot = Installed<Vibrator, NoVibrator>;
 
 }  // namespace
 
 std::shared_ptr<Vibrator> Vibrator::Get() {
-    return Installed().load();
+    return Slot::Get();
 }
 
 void Vibrator::Install(std::shared_ptr<Vibrator> implementation) {
-    Installed().store(implementation ? std::move(implementation) : Default());
+    Slot::Install(std::move(implementation));
 }
 
 }  // namespace platform

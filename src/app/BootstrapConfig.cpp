@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/DataAsset.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -12,28 +13,9 @@
 
 namespace vyn {
 
-namespace {
-std::unique_ptr<BootstrapConfig>& Loaded() {
-    static std::unique_ptr<BootstrapConfig> loaded;  // per run
-    static const bool reset = [] {
-        engine::Engine::AddRunReset([] { loaded.reset(); });
-        return true;
-    }();
-    (void)reset;
-    return loaded;
-}
-}  // namespace
-
 BootstrapConfig* BootstrapConfig::Instance() {
-    std::unique_ptr<BootstrapConfig>& loaded = Loaded();
-    if (loaded) return loaded.get();
-    std::optional<BootstrapConfig> read = engine::Resources::Load<BootstrapConfig>(kResourcePath);
-    if (!read) {
-        engine::Log::Error(std::string("[Ads] BootstrapConfig file not found at Resources/") + kResourcePath);
-        return nullptr;
-    }
-    loaded = std::make_unique<BootstrapConfig>(std::move(*read));
-    return loaded.get();
+    return LoadDataAsset<BootstrapConfig>(kResourcePath,
+                                          "[Ads] BootstrapConfig file not found at Resources/");
 }
 
 std::string BootstrapConfig::VersionName() {

@@ -15,6 +15,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/GameData.h"
+#include "game/SceneBuilders.h"
 #include "game/TonkleGame.h"
 #include "ui/MatchWidthOrHeight.h"
 
@@ -25,34 +26,6 @@ namespace {
 constexpr engine::Color kInk{0.2f, 0.1f, 0.25f, 1};
 // Above the play scene's screens while both are loaded, below the transition cover.
 constexpr int kSortingOrder = 900;
-
-engine::RectTransform& RectOf(engine::GameObject* object) {
-    return static_cast<engine::RectTransform&>(object->transform());
-}
-
-engine::GameObject* Element(const std::string& name, engine::Transform* parent, engine::Vector2 anchor,
-                            engine::Vector2 position, engine::Vector2 size) {
-    engine::GameObject* object = engine::GameObject::Create<engine::RectTransform>(name, parent);
-    RectOf(object).SetAnchors(anchor, anchor);
-    RectOf(object).SetAnchoredPosition(position);
-    RectOf(object).SetSizeDelta(size);
-    return object;
-}
-
-engine::GameObject* Stretched(const std::string& name, engine::Transform* parent) {
-    engine::GameObject* object = engine::GameObject::Create<engine::RectTransform>(name, parent);
-    RectOf(object).SetAnchors({0, 0}, {1, 1});
-    RectOf(object).SetSizeDelta({0, 0});
-    return object;
-}
-
-engine::Image* Picture(engine::GameObject* object, const std::string& sprite, engine::Color color) {
-    auto* image = object->AddComponent<engine::Image>();
-    if (!sprite.empty()) image->SetSprite(engine::Sprites::Load(sprite));
-    image->SetColor(color);
-    image->SetRaycastTarget(false);
-    return image;
-}
 
 engine::Text* Label(engine::GameObject* object, int size, engine::TextAnchor alignment) {
     auto* label = object->AddComponent<engine::Text>();
@@ -66,14 +39,14 @@ engine::Text* Label(engine::GameObject* object, int size, engine::TextAnchor ali
 }
 
 LoadingProgressBar* BuildBar(engine::Transform* parent) {
-    engine::GameObject* bar = Element("ProgressBar", parent, {0.5f, 0.5f}, {0, -600}, {720, 44});
+    engine::GameObject* bar = Anchored("ProgressBar", parent, {0.5f, 0.5f}, {0, -600}, {720, 44});
     engine::Image* background = Picture(bar, "", {0.23f, 0.12f, 0.29f, 0.85f});
     auto* progress = bar->AddComponent<LoadingProgressBar>();
     engine::Image* fill = Picture(Stretched("Fill", &bar->transform()), "", {1.0f, 0.82f, 0.3f, 1});
     fill->SetType(engine::Image::Type::Filled);
     fill->SetFillMethod(engine::Image::FillMethod::Horizontal);
     fill->SetFillAmount(0);
-    engine::GameObject* caption = Element("Loading", &bar->transform(), {0.5f, 1}, {0, 50}, {420, 60});
+    engine::GameObject* caption = Anchored("Loading", &bar->transform(), {0.5f, 1}, {0, 50}, {420, 60});
     auto* loadingText = caption->AddComponent<LoadingText>();
     loadingText->text = Label(caption, 40, engine::TextAnchor::MiddleCenter);
     progress->bg = background;
@@ -102,12 +75,12 @@ void BuildLoadingScene() {
     engine::Transform* screen = &root->transform();
 
     Picture(Stretched("Background", screen), "Sprites/Mode_1/background", engine::Color::white());
-    engine::GameObject* logoObject = Element("Logo", screen, {0.5f, 0.5f}, {0, 160}, {820, 820});
+    engine::GameObject* logoObject = Anchored("Logo", screen, {0.5f, 0.5f}, {0, 160}, {820, 820});
     auto* splash = logoObject->AddComponent<SplashLogoLoading>();
     splash->logo = Picture(logoObject, "Sprites/UI/logo", engine::Color::white());
     splash->fadeOut = false;  // the logo stays above the bar until the home scene shows
 
-    engine::GameObject* version = Element("Version", screen, {1, 0}, {-150, 50}, {260, 50});
+    engine::GameObject* version = Anchored("Version", screen, {1, 0}, {-150, 50}, {260, 50});
     Label(version, 28, engine::TextAnchor::MiddleRight);
     version->AddComponent<BuildVersionInfo>();
 

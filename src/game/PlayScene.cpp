@@ -20,6 +20,7 @@
 #include "game/HomeUI.h"
 #include "game/IngameUI.h"
 #include "game/ItemIconCtrl.h"
+#include "game/SceneBuilders.h"
 #include "game/SlotCtrl.h"
 #include "game/TonkleGame.h"
 #include "game/UICtrl.h"
@@ -55,35 +56,6 @@ private:
         transform().SetPosition({width / 2, height / 2, -10});
     }
 };
-
-engine::RectTransform& RectOf(engine::GameObject* object) {
-    return static_cast<engine::RectTransform&>(object->transform());
-}
-
-engine::GameObject* Element(const std::string& name, engine::Transform* parent, engine::Vector2 position,
-                            engine::Vector2 size) {
-    engine::GameObject* object = engine::GameObject::Create<engine::RectTransform>(name, parent);
-    RectOf(object).SetSizeDelta(size);
-    RectOf(object).SetAnchoredPosition(position);
-    return object;
-}
-
-engine::GameObject* Stretched(const std::string& name, engine::Transform* parent) {
-    engine::GameObject* object = engine::GameObject::Create<engine::RectTransform>(name, parent);
-    RectOf(object).SetAnchors({0, 0}, {1, 1});
-    RectOf(object).SetSizeDelta({0, 0});
-    RectOf(object).SetAnchoredPosition({0, 0});
-    return object;
-}
-
-engine::Image* Picture(engine::GameObject* object, const std::string& sprite, engine::Color color = kWhite,
-                       bool raycast = false) {
-    auto* image = object->AddComponent<engine::Image>();
-    if (!sprite.empty()) image->SetSprite(engine::Sprites::Load(sprite));
-    image->SetColor(color);
-    image->SetRaycastTarget(raycast);
-    return image;
-}
 
 engine::Text* Label(engine::Transform* parent, const std::string& text, int size, engine::Vector2 position,
                     engine::Vector2 box, engine::Color color = kWhite) {

@@ -48,16 +48,6 @@ nlohmann::ordered_json TextOrNull(const std::string& text) {
     return text.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(text);
 }
 
-bool WriteAll(int fd, std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t written = ::write(fd, text.data(), text.size());
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return false;
-        text.remove_prefix(static_cast<size_t>(written));
-    }
-    return true;
-}
-
 // Writes `text` to a temporary file beside `path`, flushes it to the disk and renames it over
 // `path`, so that a reader finds the old file or the new one, never a part.
 bool WriteAtomically(const std::filesystem::path& path, std::string_view text) {

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/DataAsset.h"
 #include "core/VynConfig.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -14,28 +15,10 @@ constexpr const char* kPath = "AdmobSettings/AdmobSettings";
 // AdMob's published test units for app-open advertisements.
 constexpr const char* kTestAoaAndroid = "ca-app-pub-3940256099942544/9257395921";
 constexpr const char* kTestAoaIOS = "ca-app-pub-3940256099942544/5575463023";
-
-std::unique_ptr<AdmobSettings>& Loaded() {
-    static std::unique_ptr<AdmobSettings> loaded;  // per run
-    static const bool reset = [] {
-        engine::Engine::AddRunReset([] { loaded.reset(); });
-        return true;
-    }();
-    (void)reset;
-    return loaded;
-}
 }  // namespace
 
 AdmobSettings* AdmobSettings::Instance() {
-    std::unique_ptr<AdmobSettings>& loaded = Loaded();
-    if (loaded) return loaded.get();
-    std::optional<AdmobSettings> read = engine::Resources::Load<AdmobSettings>(kPath);
-    if (!read) {
-        engine::Log::Error(std::string("[Ads] AdmobConfig file not found at Resources/") + kPath);
-        return nullptr;
-    }
-    loaded = std::make_unique<AdmobSettings>(std::move(*read));
-    return loaded.get();
+    return LoadDataAsset<AdmobSettings>(kPath, "[Ads] AdmobConfig file not found at Resources/");
 }
 
 std::string AdmobSettings::AOAId() const {

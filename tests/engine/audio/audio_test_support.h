@@ -1,10 +1,12 @@
 #pragma once
 // Shared pieces of the audio tests: clips whose samples tell where they are, and an offline
 // mixer whose whole output is kept for reading.
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
@@ -85,5 +87,16 @@ private:
     engine::OfflineAudioBackend* backend_ = nullptr;
     std::unique_ptr<engine::AudioSystem> audio_;
 };
+
+// Waits for the audio thread to get somewhere; a generous deadline only guards against a hang.
+template <class Done>
+bool WaitFor(Done done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
 
 }  // namespace audio_test

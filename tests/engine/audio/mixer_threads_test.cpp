@@ -48,17 +48,6 @@ private:
     std::thread thread_;
 };
 
-// Waits for the audio thread to get somewhere; a generous deadline only guards against a hang.
-template <class Done>
-bool WaitFor(Done done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
-
 TEST(MixerThreads, CommandsAndReportsCrossThreadsWhileItRenders) {
     AudioSystem audio(std::make_unique<ThreadDevice>(), {.mixer = {.voiceCount = 16, .queueCapacity = 256}});
     const auto shortClip = audio_test::ConstantClip(300, 0.1f);
@@ -85,7 +74,7 @@ TEST(MixerThreads, CommandsAndReportsCrossThreadsWhileItRenders) {
     audio.Stop(loop);
     audio.Flush();
 
-    EXPECT_TRUE(WaitFor([&] {
+    EXPECT_TRUE(audio_test::WaitFor([&] {
         audio.Flush();
         int free = 0;
         for (int i = 0; i < audio.mixer().voiceCount(); ++i)

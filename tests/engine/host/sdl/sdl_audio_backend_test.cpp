@@ -17,17 +17,6 @@ using namespace engine;
 
 namespace {
 
-// Waits for the audio thread to get somewhere; a generous deadline only guards against a hang.
-template <class Done>
-bool WaitFor(Done done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
-
 // Sets an environment variable for one test.
 class ScopedEnv {
 public:
@@ -58,11 +47,12 @@ TEST(SdlAudioBackend, RendersFromTheMixerOnSdlsAudioThread) {
     const VoiceHandle voice = audio.Play(audio_test::PositionClip(48000), {.loop = true});
     audio.Flush();
     const std::int64_t start = audio.StartSample(voice);
-    EXPECT_TRUE(WaitFor([&] { return audio.Position(voice) > 0; }));
+    EXPECT_TRUE(audio_test::WaitFor([&] { return audio.Position(voice) > 0; }));
     EXPECT_GE(audio.outputSample(), start);
     audio.Stop(voice);
     audio.Flush();
-    EXPECT_TRUE(WaitFor([&] { return audio.mixer().Report(voice.slot).state == VoiceState::Free; }));
+    EXPECT_TRUE(
+        audio_test::WaitFor([&] { return audio.mixer().Report(voice.slot).state == VoiceState::Free; }));
 }
 
 TEST(SdlAudioBackend, SaysSoWhenNoDeviceCanBeOpened) {
