@@ -79,7 +79,7 @@ private:
     // Hands the defaults to the service (under the state's lock).
     static void SetDefault(State& state);
     void CallOnAvailable(std::function<void()> task);
-    // The remote text of `key`, logged as the Part's reads are.
+    // The remote text of `key`, with its log line.
     std::string RemoteText(const std::string& key, const std::string& configNamespace) const;
     const Value* DefaultOf(const std::string& key) const;
 
