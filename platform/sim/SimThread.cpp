@@ -27,6 +27,7 @@ struct SimThread::State {
     std::condition_variable idle;                         // to Advance: the thread waits for the clock
     std::multimap<Duration, std::function<void()>> jobs;  // by due time since the start
     Duration manualNow{0};
+    bool advancing = false;  // manual mode: jobs run only while a test's Advance waits for them
     bool running = false;
     bool stopping = false;
 };
@@ -90,8 +91,10 @@ void SimThread::Advance(Duration step) {
     }
     std::unique_lock lock(state_->mutex);
     state_->manualNow += std::max(step, Duration::zero());
+    state_->advancing = true;
     state_->wake.notify_all();
     state_->idle.wait(lock, [this] { return state_->DueJobsDone(); });
+    state_->advancing = false;
 }
 
 std::chrono::system_clock::time_point SimThread::Now() const {
@@ -111,7 +114,7 @@ void SimThread::Run(const std::shared_ptr<State>& state) {
         }
         const auto first = s.jobs.begin();
         const Duration now = s.Elapsed();
-        if (first->first > now) {
+        if (first->first > now || (s.manual && !s.advancing)) {
             s.idle.notify_all();
             if (s.manual) {
                 s.wake.wait(lock);

@@ -2,7 +2,8 @@
 // A simulator's own thread, on which it answers as the real SDK answers on its threads. Jobs run
 // one at a time in the order of their due times on the simulator's clock (in the order they were
 // posted when the times are equal). The clock is real time, or in manual mode a clock that only
-// the test moves (Advance), so that a test decides when each answer comes.
+// the test moves (Advance), so that a test decides when each answer comes: in manual mode a job
+// runs only inside an Advance, also one that is already due.
 // Any thread; Advance not on the simulator's own thread.
 #include <chrono>
 #include <functional>
