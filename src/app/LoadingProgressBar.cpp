@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "engine/tween/Tween.h"
+#include "engine/ui/UiTween.h"
 #include "engine/world/GameObject.h"
-#include "ui/UiTween.h"
 
 namespace vyn {
 
@@ -12,7 +12,7 @@ namespace {
 void FadeGraphic(engine::Graphic* graphic, float to, float duration) {
     if (!graphic) return;
     engine::Tweens::Kill(graphic);
-    FadeTo(*graphic, to, duration).SetEase(engine::Ease::Linear);
+    engine::FadeTo(*graphic, to, duration).SetEase(engine::Ease::Linear);
 }
 }  // namespace
 

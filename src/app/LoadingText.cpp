@@ -1,15 +1,15 @@
 #include "app/LoadingText.h"
 
 #include "engine/tween/Tween.h"
+#include "engine/ui/UiTween.h"
 #include "engine/world/GameObject.h"
-#include "ui/UiTween.h"
 
 namespace vyn {
 
 namespace {
 engine::Tween FadeLabel(engine::Text& label, float to, float duration) {
     engine::Tweens::Kill(&label);
-    return FadeTo(label, to, duration).SetEase(engine::Ease::Linear);
+    return engine::FadeTo(label, to, duration).SetEase(engine::Ease::Linear);
 }
 }  // namespace
 

@@ -4,8 +4,8 @@
 #include <numbers>
 
 #include "engine/tween/Tween.h"
+#include "engine/ui/UiTween.h"
 #include "engine/world/GameObject.h"
-#include "ui/UiTween.h"
 
 namespace vyn {
 
@@ -17,7 +17,7 @@ void SplashLogoLoading::OnEnable() {
     engine::Tweens::Kill(&transform);
     image.gameObject().SetActive(true);
     image.SetAlpha(0);
-    FadeTo(image, 1, fadeInDuration);
+    engine::FadeTo(image, 1, fadeInDuration);
     if (!zoomIn) return;
     const engine::Vector3 scale = transform.localScale();
     transform.SetLocalScale({zoomInFrom, zoomInFrom, scale.z});
@@ -47,7 +47,7 @@ void SplashLogoLoading::OnZoomedIn() {
             .SetEase(engine::Ease::Linear)
             .SetLoops(-1, engine::LoopType::Yoyo);
     }
-    if (fadeOut) FadeTo(image, 0, fadeOutDuration).SetDelay(fadeOutDelay);
+    if (fadeOut) engine::FadeTo(image, 0, fadeOutDuration).SetDelay(fadeOutDelay);
 }
 
 }  // namespace vyn

@@ -13,8 +13,8 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiTween.h"
 #include "engine/world/Find.h"
-#include "ui/UiTween.h"
 
 namespace vyn {
 
@@ -27,7 +27,7 @@ void StopTweens(const void* target) {
 }
 
 engine::Tween FadeImage(engine::Image& image, float to, float duration) {
-    return FadeTo(image, to, duration).SetUpdate(true).SetEase(engine::Ease::Linear);
+    return engine::FadeTo(image, to, duration).SetUpdate(true).SetEase(engine::Ease::Linear);
 }
 
 void Run(const std::vector<Transition::Callback>& steps) {

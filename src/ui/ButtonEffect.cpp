@@ -4,8 +4,8 @@
 #include "audio/SoundEvent.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiTween.h"
 #include "engine/world/GameObject.h"
-#include "ui/UiTween.h"
 
 namespace vyn {
 
@@ -133,17 +133,19 @@ void ButtonEffect::SetSelecting(bool isSelecting, bool withScaleEffect) {
     engine::Tweens::Kill(unselect.get());
     if (isSelecting) {
         engine::Ref<ButtonEffect> self(this);
-        AnchorPosY(*unselect, originPosSelecting.y, selectAnimTime).SetUpdate(true).OnComplete([self] {
-            if (!self) return;
-            if (self->selecting) self->selecting->gameObject().SetActive(true);
-            if (self->unselect) self->unselect->gameObject().SetActive(false);
-        });
+        engine::AnchorPosY(*unselect, originPosSelecting.y, selectAnimTime)
+            .SetUpdate(true)
+            .OnComplete([self] {
+                if (!self) return;
+                if (self->selecting) self->selecting->gameObject().SetActive(true);
+                if (self->unselect) self->unselect->gameObject().SetActive(false);
+            });
         if (withScaleEffect) unselect->SetLocalScale({1.58f, 1.58f, 1.58f});
         return;
     }
     if (selecting) selecting->gameObject().SetActive(false);
     unselect->gameObject().SetActive(true);
-    AnchorPosY(*unselect, originPosUnSelect.y, selectAnimTime).SetUpdate(true);
+    engine::AnchorPosY(*unselect, originPosUnSelect.y, selectAnimTime).SetUpdate(true);
     if (withScaleEffect) unselect->SetLocalScale(engine::Vector3::one());
 }
 
@@ -161,7 +163,7 @@ void ToggleEffect::SetState(bool on) {
     if (!dotIcon) return;
     engine::Tweens::Kill(dotIcon.get());
     const float width = dotIcon->rect().width;
-    AnchorPosX(*dotIcon, (on ? 0.6f : -0.6f) * width, 0.1f).SetUpdate(true);
+    engine::AnchorPosX(*dotIcon, (on ? 0.6f : -0.6f) * width, 0.1f).SetUpdate(true);
 }
 
 }  // namespace vyn

@@ -1,7 +1,7 @@
 #include "ui/Frame.h"
 
+#include "engine/ui/UiTween.h"
 #include "engine/world/GameObject.h"
-#include "ui/UiTween.h"
 
 namespace vyn {
 
@@ -42,7 +42,7 @@ void Frame::Show(bool animate, std::function<void()> callback) {
         const float alpha = BgAlpha();
         engine::Tweens::Kill(bg.get());
         bg->SetAlpha(0);
-        FadeTo(*bg, alpha, animTime).SetUpdate(true);
+        engine::FadeTo(*bg, alpha, animTime).SetUpdate(true);
     }
     engine::Tweens::Kill(panel);
     panel->SetLocalScale({0.5f, 0.5f, 0.5f});
@@ -65,7 +65,7 @@ void Frame::Hide(bool animate, std::function<void()> callback) {
     }
     if (bg) {
         BgAlpha();
-        FadeTo(*bg, 0, animTime).SetUpdate(true);
+        engine::FadeTo(*bg, 0, animTime).SetUpdate(true);
     }
     engine::Ref<Frame> self(this);
     engine::Tweens::Scale(*MainFrame(), 0, animTime).SetUpdate(true).OnComplete([self, callback] {

@@ -15,9 +15,9 @@
 #include "engine/input/Input.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/UiTween.h"
 #include "ui/Frame.h"
 #include "ui/UiFind.h"
-#include "ui/UiTween.h"
 
 namespace vyn {
 
@@ -227,11 +227,13 @@ private:
         engine::Tweens::Kill(image);
         image->SetAlpha(0);
         engine::Ref<HUD> self(this);
-        FadeTo(*image, backgroundAlpha, frame.AnimDuration()).SetUpdate(true).OnComplete([self, clickable] {
-            if (!self) return;
-            if (self->backgroundButton) self->backgroundButton->SetInteractable(clickable);
-            self->EndBusy();
-        });
+        engine::FadeTo(*image, backgroundAlpha, frame.AnimDuration())
+            .SetUpdate(true)
+            .OnComplete([self, clickable] {
+                if (!self) return;
+                if (self->backgroundButton) self->backgroundButton->SetInteractable(clickable);
+                self->EndBusy();
+            });
     }
 
     // Fades the background away over 0.1 s, deactivates it, then runs `done`.
@@ -243,7 +245,7 @@ private:
             return;
         }
         engine::Ref<engine::Button> button = backgroundButton;
-        FadeTo(*image, 0, 0.1f).SetUpdate(true).OnComplete([button, done] {
+        engine::FadeTo(*image, 0, 0.1f).SetUpdate(true).OnComplete([button, done] {
             if (button) button->gameObject().SetActive(false);
             done();
         });

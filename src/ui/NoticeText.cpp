@@ -5,8 +5,8 @@
 #include "engine/core/TypeName.h"
 #include "engine/resources/Resources.h"
 #include "engine/tween/Tween.h"
+#include "engine/ui/UiTween.h"
 #include "engine/world/GameObject.h"
-#include "ui/UiTween.h"
 
 namespace {
 engine::Ref<NoticeText>& TheInstance() {
@@ -75,10 +75,10 @@ void NoticeText::ShowNotice(const std::string& message, bool errorMessage) {
     text.SetText(message);
     text.SetColor({1, 1, 1, 1});
     text.SetOutlineColor(errorMessage ? engine::Color{1, 0, 0, 1} : engine::Color{0, 0, 0, 1});
-    vyn::SetAnchoredPosition(rect, {0, 0});
-    vyn::AnchorPosY(rect, 100, 0.4f).SetEase(engine::Ease::OutBack).SetUpdate(true);
+    engine::SetAnchoredPosition(rect, {0, 0});
+    engine::AnchorPosY(rect, 100, 0.4f).SetEase(engine::Ease::OutBack).SetUpdate(true);
     engine::Ref<engine::Text> shown(&text);
-    vyn::FadeTo(text, 0, 0.3f).SetDelay(0.7f).SetUpdate(true).OnComplete([shown] {
+    engine::FadeTo(text, 0, 0.3f).SetDelay(0.7f).SetUpdate(true).OnComplete([shown] {
         if (shown) shown->gameObject().SetActive(false);
     });
 }

@@ -2,9 +2,9 @@
 
 #include "engine/core/Application.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/UiTween.h"
 #include "engine/world/GameObject.h"
 #include "ui/UiFind.h"
-#include "ui/UiTween.h"
 
 namespace vyn {
 
@@ -38,13 +38,13 @@ void Page::Show(bool fromLeft, std::function<void()> callback) {
     if (bg) {
         const float alpha = BgAlpha();
         bg->SetAlpha(0);
-        FadeTo(*bg, alpha, animTime).SetUpdate(true);
+        engine::FadeTo(*bg, alpha, animTime).SetUpdate(true);
     }
     engine::Transform* panel = MainFrame();
-    engine::Vector2 start = AnchoredPosition(*panel);
+    engine::Vector2 start = engine::AnchoredPosition(*panel);
     start.x = fromLeft ? -distance : distance;
-    SetAnchoredPosition(*panel, start);
-    AnchorPosX(*panel, 0, animTime).SetEase(showType).SetUpdate(true).OnComplete(std::move(callback));
+    engine::SetAnchoredPosition(*panel, start);
+    engine::AnchorPosX(*panel, 0, animTime).SetEase(showType).SetUpdate(true).OnComplete(std::move(callback));
 }
 
 void Page::Hide(bool toLeft, std::function<void()> callback) {
@@ -54,11 +54,11 @@ void Page::Hide(bool toLeft, std::function<void()> callback) {
     }
     if (bg) {
         BgAlpha();
-        FadeTo(*bg, 0, animTime).SetUpdate(true);
+        engine::FadeTo(*bg, 0, animTime).SetUpdate(true);
     }
     const float distance = FetchDistance();
     engine::Ref<Page> self(this);
-    AnchorPosX(*MainFrame(), toLeft ? -distance : distance, animTime)
+    engine::AnchorPosX(*MainFrame(), toLeft ? -distance : distance, animTime)
         .SetEase(showType)
         .SetUpdate(true)
         .OnComplete([self, callback] {
@@ -84,14 +84,17 @@ void PageSlideUp::Show(bool anim, std::function<void()> callback) {
     const float distance = FetchDistance();
     engine::Transform* panel = MainFrame();
     if (!anim) {
-        SetAnchoredPosition(*panel, {0, 0});
+        engine::SetAnchoredPosition(*panel, {0, 0});
         Call(callback);
         return;
     }
-    engine::Vector2 start = AnchoredPosition(*panel);
+    engine::Vector2 start = engine::AnchoredPosition(*panel);
     start.y = -distance;
-    SetAnchoredPosition(*panel, start);
-    AnchorPosY(*panel, 0, 2 * animTime).SetEase(showType).SetUpdate(true).OnComplete(std::move(callback));
+    engine::SetAnchoredPosition(*panel, start);
+    engine::AnchorPosY(*panel, 0, 2 * animTime)
+        .SetEase(showType)
+        .SetUpdate(true)
+        .OnComplete(std::move(callback));
 }
 
 void PageSlideUp::Hide(bool anim, std::function<void()> callback) {
@@ -106,7 +109,7 @@ void PageSlideUp::Hide(bool anim, std::function<void()> callback) {
     }
     const float distance = FetchDistance();
     engine::Ref<PageSlideUp> self(this);
-    AnchorPosY(*MainFrame(), -distance, 2 * animTime).SetUpdate(true).OnComplete([self, callback] {
+    engine::AnchorPosY(*MainFrame(), -distance, 2 * animTime).SetUpdate(true).OnComplete([self, callback] {
         Call(callback);
         if (self) self->gameObject().SetActive(false);
     });

@@ -5,7 +5,7 @@
 #include "engine/graphics/Camera.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/UiClone.h"
-#include "ui/UiTween.h"
+#include "engine/ui/UiTween.h"
 
 namespace vyn::detail {
 
@@ -18,7 +18,8 @@ void ShowArrow(engine::RectTransform& arrow, engine::Vector3 where, float lift, 
         engine::Tweens::LocalMove(arrow, start + engine::Vector3{0, bounce, 0}, 0.5f)
             .SetLoops(-1, engine::LoopType::Yoyo);
     } else {
-        AnchorPosY(arrow, arrow.anchoredPosition().y + bounce, 0.5f).SetLoops(-1, engine::LoopType::Yoyo);
+        engine::AnchorPosY(arrow, arrow.anchoredPosition().y + bounce, 0.5f)
+            .SetLoops(-1, engine::LoopType::Yoyo);
     }
     arrow.SetAsLastSibling();
 }

@@ -152,8 +152,8 @@ protected:
         object->SetActive(false);
         return page;
     }
-    static float X(vyn::Frame* page) { return vyn::AnchoredPosition(*page->MainFrame()).x; }
-    static float Y(vyn::Frame* page) { return vyn::AnchoredPosition(*page->MainFrame()).y; }
+    static float X(vyn::Frame* page) { return engine::AnchoredPosition(*page->MainFrame()).x; }
+    static float Y(vyn::Frame* page) { return engine::AnchoredPosition(*page->MainFrame()).y; }
 };
 
 TEST_F(Pages, APageSlidesFromAndToTheNamedSideByItsDistance) {
@@ -200,9 +200,9 @@ TEST_F(Pages, ASlideUpPageRisesFromBelowOrAppearsAtOnce) {
     page->Hide(true, [&] { ++hidden; });
     EXPECT_EQ(hidden, 2) << "an inactive page only calls back";
 
-    vyn::SetAnchoredPosition(*page->MainFrame(), {0, -500});
+    engine::SetAnchoredPosition(*page->MainFrame(), {0, -500});
     page->Show(false, {});
-    EXPECT_EQ(vyn::AnchoredPosition(*page->MainFrame()), (engine::Vector2{0, 0}));
+    EXPECT_EQ(engine::AnchoredPosition(*page->MainFrame()), (engine::Vector2{0, 0}));
 }
 
 }  // namespace

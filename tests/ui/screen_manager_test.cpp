@@ -182,9 +182,10 @@ TEST_F(ScreenManager, APageSlidesInFromTheNamedSideAndReplacesTheCurrentFrame) {
     hud->Show<HomeUI>(false);
 
     hud->ShowPage<ShopPage>(true);
-    EXPECT_FLOAT_EQ(vyn::AnchoredPosition(*page->MainFrame()).x, -1090);  // no scaler: the default distance
+    EXPECT_FLOAT_EQ(engine::AnchoredPosition(*page->MainFrame()).x,
+                    -1090);  // no scaler: the default distance
     Advance(1);
-    EXPECT_FLOAT_EQ(vyn::AnchoredPosition(*page->MainFrame()).x, 0);
+    EXPECT_FLOAT_EQ(engine::AnchoredPosition(*page->MainFrame()).x, 0);
     EXPECT_FALSE(Shown(home));
     ASSERT_EQ(hud->activings.size(), 1u);
     EXPECT_EQ(hud->activings.back().get(), page);
