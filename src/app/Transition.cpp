@@ -13,6 +13,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiBuilders.h"
 #include "engine/ui/UiTween.h"
 #include "engine/world/Find.h"
 
@@ -63,28 +64,6 @@ void Transition::OnDestroy() {
     if (instance.raw() == this) instance.reset();
 }
 
-namespace {
-engine::RectTransform& RectOf(engine::GameObject* object) {
-    return static_cast<engine::RectTransform&>(object->transform());
-}
-
-engine::GameObject* Stretched(const std::string& name, engine::Transform* parent) {
-    engine::GameObject* object = engine::GameObject::Create<engine::RectTransform>(name, parent);
-    RectOf(object).SetAnchors({0, 0}, {1, 1});
-    RectOf(object).SetSizeDelta({0, 0});
-    return object;
-}
-
-engine::GameObject* Placed(const std::string& name, engine::Transform* parent, engine::Vector2 anchor,
-                           engine::Vector2 position, engine::Vector2 size) {
-    engine::GameObject* object = engine::GameObject::Create<engine::RectTransform>(name, parent);
-    RectOf(object).SetAnchors(anchor, anchor);
-    RectOf(object).SetAnchoredPosition(position);
-    RectOf(object).SetSizeDelta(size);
-    return object;
-}
-}  // namespace
-
 engine::TemplateRef Transition::DefaultTemplate() {
     return std::make_shared<engine::Template>(
         "Transition",
@@ -94,28 +73,28 @@ engine::TemplateRef Transition::DefaultTemplate() {
             canvas->SetSortingOrder(1000);  // above every screen
             auto* transition = root.AddComponent<Transition>();
 
-            engine::GameObject* frame = Stretched("MainFrame", &root.transform());
+            engine::GameObject* frame = engine::Stretched("MainFrame", &root.transform());
             auto* cover = frame->AddComponent<engine::Image>();
             cover->SetColor(engine::Color::black());
             transition->mainFrame = frame;
             transition->fadeImages.emplace_back(cover);
 
-            auto* logo = Placed("Logo", &frame->transform(), {0.5f, 0.5f}, {0, 120}, {360, 360})
+            auto* logo = engine::Anchored("Logo", &frame->transform(), {0.5f, 0.5f}, {0, 120}, {360, 360})
                              ->AddComponent<engine::Image>();
             transition->logo = logo;
             logo->gameObject().SetActive(false);
 
             engine::GameObject* bar =
-                Placed("ProgressBar", &frame->transform(), {0.5f, 0.2f}, {0, 0}, {700, 36});
+                engine::Anchored("ProgressBar", &frame->transform(), {0.5f, 0.2f}, {0, 0}, {700, 36});
             auto* background = bar->AddComponent<engine::Image>();
             background->SetColor({0.2f, 0.2f, 0.25f, 1});
             auto* progress = bar->AddComponent<LoadingProgressBar>();
-            auto* fill = Stretched("Fill", &bar->transform())->AddComponent<engine::Image>();
+            auto* fill = engine::Stretched("Fill", &bar->transform())->AddComponent<engine::Image>();
             fill->SetColor({0.98f, 0.76f, 0.2f, 1});
             fill->SetType(engine::Image::Type::Filled);
             fill->SetFillMethod(engine::Image::FillMethod::Horizontal);
             fill->SetFillAmount(0);
-            auto* caption = Placed("Loading", &bar->transform(), {0.5f, 1}, {0, 40}, {400, 50})
+            auto* caption = engine::Anchored("Loading", &bar->transform(), {0.5f, 1}, {0, 40}, {400, 50})
                                 ->AddComponent<engine::Text>();
             caption->SetFontSize(32);
             caption->SetAlignment(engine::TextAnchor::MiddleCenter);

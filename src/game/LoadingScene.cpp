@@ -14,12 +14,18 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiBuilders.h"
 #include "game/GameData.h"
-#include "game/SceneBuilders.h"
 #include "game/TonkleGame.h"
 #include "ui/MatchWidthOrHeight.h"
 
 namespace vyn::tonkle {
+
+using engine::Anchored;
+using engine::Element;
+using engine::Picture;
+using engine::RectOf;
+using engine::Stretched;
 
 namespace {
 

@@ -16,11 +16,11 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiBuilders.h"
 #include "game/GameCtrl.h"
 #include "game/HomeUI.h"
 #include "game/IngameUI.h"
 #include "game/ItemIconCtrl.h"
-#include "game/SceneBuilders.h"
 #include "game/SlotCtrl.h"
 #include "game/TonkleGame.h"
 #include "game/UICtrl.h"
@@ -30,6 +30,12 @@
 #include "ui/SettingPopup.h"
 
 namespace vyn::tonkle {
+
+using engine::Anchored;
+using engine::Element;
+using engine::Picture;
+using engine::RectOf;
+using engine::Stretched;
 
 namespace {
 

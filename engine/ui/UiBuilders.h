@@ -1,0 +1,25 @@
+#pragma once
+// Builders of interface elements, for the screens and templates that code makes: placed
+// rectangles, stretched ones, pictures by resource path. Main thread only.
+#include <string>
+
+#include "engine/core/Math.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/world/GameObject.h"
+
+namespace engine {
+
+RectTransform& RectOf(GameObject* object);
+// An element of `size` at `position` from its parent's centre.
+GameObject* Element(const std::string& name, Transform* parent, Vector2 position, Vector2 size);
+// The same, anchored at `anchor` of its parent (0..1 on each axis) instead of the centre.
+GameObject* Anchored(const std::string& name, Transform* parent, Vector2 anchor, Vector2 position,
+                     Vector2 size);
+// An element that fills its parent.
+GameObject* Stretched(const std::string& name, Transform* parent);
+// A picture on `object` (the sprite at that resource path; none for a plain colour).
+Image* Picture(GameObject* object, const std::string& sprite, Color color = Color::white(),
+               bool raycast = false);
+
+}  // namespace engine
