@@ -4,6 +4,8 @@
 
 #include <optional>
 
+#include <nlohmann/json.hpp>
+
 #include "FakeFirebase.h"
 #include "World.h"
 #include "ads/AdsManager.h"
@@ -11,6 +13,7 @@
 #include "app/GDPR.h"
 #include "core/Excutor.h"
 #include "engine/resources/PlayerPrefs.h"
+#include "engine/resources/Resources.h"
 #include "engine/world/SceneManager.h"
 #include "remoteconfig/RemoteConfig.h"
 
@@ -100,6 +103,8 @@ TEST_F(Gate, ConsentReadsTheStoredFlagAndHasConsentAlwaysStoresOne) {
 TEST_F(Gate, TheRemoteLogAndTestAdSwitchesReachTheSettingsAndTheAdManager) {
     testing_support::FakeFirebase firebase;
     firebase.remote->SetRemote({{"ad_log_enable", "true"}, {"ad_test_enable", "TRUE"}});
+    engine::Resources::RegisterData(AdmobSettings::kResourcePath,
+                                    {{"EnableLog", false}, {"UseTestAd", false}});
     AdsManager::Instance();
     Launch();
     const auto& defaults = vyn::RemoteConfig::Instance()->Defaults();

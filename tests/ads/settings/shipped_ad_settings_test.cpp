@@ -1,0 +1,65 @@
+// The ad settings assets the game ships with, as the desktop build runs them.
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "World.h"
+#include "ads/settings/AdmobSettings.h"
+#include "ads/settings/ISSettings.h"
+#include "ads/settings/MaxSettings.h"
+#include "core/VynConfig.h"
+
+using testing_support::World;
+using vyn::api::ads::AdmobSettings;
+using vyn::api::ads::BannerSize;
+using vyn::api::ads::ISSettings;
+using vyn::api::ads::MaxSettings;
+
+namespace {
+
+using ShippedAdSettings = World;
+
+// The game as built for the desktop: AdMob's test units for banners, interstitials and rewarded
+// videos, MAX for interstitials and rewarded videos; app-open advertisements are off.
+TEST_F(ShippedAdSettings, TheAdmobAssetServesTestBannersInterstitialsAndRewardedVideos) {
+    AdmobSettings* admob = AdmobSettings::Instance();
+    ASSERT_NE(admob, nullptr);
+    EXPECT_TRUE(admob->UseTestAd);
+    EXPECT_TRUE(admob->EnableUMP);
+    EXPECT_FALSE(admob->EnableLog);
+    EXPECT_EQ(admob->AppID(), "ca-app-pub-3940256099942544~3347511713");
+    EXPECT_TRUE(admob->UseBannerAd());
+    EXPECT_EQ(admob->BannerSize, BannerSize::AdaptiveBanner);
+    EXPECT_FALSE(admob->UseBannerCollapsible());
+    EXPECT_TRUE(admob->ShowBannerOnBottom());
+    EXPECT_TRUE(admob->UseInterstitialAd());
+    EXPECT_TRUE(admob->UseRewardedVideoAd());
+    EXPECT_FALSE(admob->UseAOAAd());
+    EXPECT_FALSE(admob->AoaOpenEnable()) << "the first loading screen waits for no app-open advertisement";
+    EXPECT_FALSE(admob->UseRewardedInterstitialAd());
+    EXPECT_FALSE(admob->UseMRecAd());
+    EXPECT_FALSE(admob->UseNativeAd());
+    EXPECT_EQ(admob->InterCapping(), 30);
+    EXPECT_EQ(admob->InterAfterRewardCapping(), 30);
+    EXPECT_EQ(admob->InterFromPlayTimes, 1u);
+    EXPECT_EQ(admob->InterFromLevel, 0u);
+    EXPECT_EQ(admob->BannerFromPlayTimes, 0u);
+    EXPECT_EQ(admob->TestDevices(), std::nullopt);
+}
+
+TEST_F(ShippedAdSettings, TheMaxAssetServesInterstitialsAndRewardedVideosOnly) {
+    MaxSettings* max = MaxSettings::Instance();
+    ASSERT_NE(max, nullptr);
+    EXPECT_EQ(max->AppID(), "tonkle-desktop-sim-key");
+    for (bool android : {true, false}) {
+        vyn::VynConfig::SetIsAndroid(android);
+        EXPECT_EQ(max->InterstitialID(), "tonkle-max-inter");
+        EXPECT_EQ(max->RewardID(), "tonkle-max-reward");
+    }
+    EXPECT_FALSE(max->UseAOAAd());
+    EXPECT_FALSE(max->UseBannerAd());
+    EXPECT_FALSE(max->UseMRecAd());
+    EXPECT_NE(ISSettings::Instance(), nullptr);
+}
+
+}  // namespace
