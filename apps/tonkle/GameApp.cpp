@@ -22,6 +22,7 @@
 #include "platform/firebase/sim/FirebaseAppSim.h"
 #include "platform/firebase/sim/RemoteConfigSim.h"
 #include "platform/reachability/sim/ReachabilitySim.h"
+#include "platform/sim/overlay/SimOverlay.h"
 #include "platform/vibrator/sim/VibratorSim.h"
 
 namespace tonkle_app {
@@ -158,6 +159,7 @@ int RunGame(const GameOptions& options) {
     if (options.printTimings) timings.emplace(host->engine(), options.started);
     vyn::tonkle::RegisterGame();
     NetworkSwitch::Add(*host);
+    platform::sim::SimOverlay::Add();  // what the simulated SDKs show, over the game
     engine::SceneManager::Current().LoadScene(vyn::tonkle::kLoadingSceneIndex);
 
     int code = 0;
