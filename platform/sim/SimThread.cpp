@@ -17,7 +17,7 @@ struct SimThread::State {
     // Under `mutex`.
     Duration Elapsed() const { return manual ? manualNow : std::chrono::steady_clock::now() - start; }
     bool DueJobsDone() const {
-        return stopping || (!running && (jobs.empty() || jobs.begin()->first > manualNow));
+        return stopping || (!running && (jobs.empty() || jobs.begin()->first > manualTarget));
     }
 
     const bool manual;
@@ -26,7 +26,10 @@ struct SimThread::State {
     std::condition_variable wake;                         // to the thread: a job, a step or the stop
     std::condition_variable idle;                         // to Advance: the thread waits for the clock
     std::multimap<Duration, std::function<void()>> jobs;  // by due time since the start
+    // Manual mode: the clock as the jobs see it, which moves to each job's due time before it
+    // runs, and where the test's current Advance ends; between Advances both are the same.
     Duration manualNow{0};
+    Duration manualTarget{0};
     bool advancing = false;  // manual mode: jobs run only while a test's Advance waits for them
     bool running = false;
     bool stopping = false;
@@ -90,10 +93,11 @@ void SimThread::Advance(Duration step) {
         return;
     }
     std::unique_lock lock(state_->mutex);
-    state_->manualNow += std::max(step, Duration::zero());
+    state_->manualTarget = state_->manualNow + std::max(step, Duration::zero());
     state_->advancing = true;
     state_->wake.notify_all();
     state_->idle.wait(lock, [this] { return state_->DueJobsDone(); });
+    state_->manualNow = state_->manualTarget;
     state_->advancing = false;
 }
 
@@ -113,7 +117,7 @@ void SimThread::Run(const std::shared_ptr<State>& state) {
             continue;
         }
         const auto first = s.jobs.begin();
-        const Duration now = s.Elapsed();
+        const Duration now = s.manual ? s.manualTarget : s.Elapsed();
         if (first->first > now || (s.manual && !s.advancing)) {
             s.idle.notify_all();
             if (s.manual) {
@@ -123,6 +127,7 @@ void SimThread::Run(const std::shared_ptr<State>& state) {
             }
             continue;
         }
+        if (s.manual) s.manualNow = std::max(s.manualNow, first->first);
         std::function<void()> job = std::move(first->second);
         s.jobs.erase(first);
         s.running = true;

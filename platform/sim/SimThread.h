@@ -27,7 +27,8 @@ public:
     // Runs `job` once the clock has moved on by `delay`. A job that throws is logged.
     void Post(Duration delay, std::function<void()> job);
     // Manual mode: moves the clock on by `step` and returns once every job due by then has run,
-    // also the ones those jobs post for that time. Logged and ignored in real time.
+    // also the ones those jobs post for that time. Each job runs with the clock at its own due
+    // time, so a job that posts another times it from there. Logged and ignored in real time.
     void Advance(Duration step = Duration::zero());
     // The simulator's wall clock: the system clock, or in manual mode the system clock of the
     // start plus every step so far.

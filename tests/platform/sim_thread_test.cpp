@@ -82,6 +82,27 @@ TEST(SimThreadTest, JobsThatJobsPostForTheSameTimeRunBeforeAdvanceReturns) {
     EXPECT_EQ(ran.names(), (Names{"first", "second", "later"}));
 }
 
+// A job sees the clock at its own due time: what it posts is timed from there, and runs within
+// the same step when that step reaches it.
+TEST(SimThreadTest, AJobPostedByAJobIsTimedFromItsDueTimeWithinOneStep) {
+    Ran ran;
+    SimThread thread(true);
+    const auto start = thread.Now();
+    std::chrono::system_clock::duration seenByFirst{}, seenBySecond{};
+    thread.Post(30s, [&] {
+        seenByFirst = thread.Now() - start;
+        thread.Post(1s, [&] {
+            seenBySecond = thread.Now() - start;
+            ran.Job("second")();
+        });
+    });
+    thread.Advance(31s);
+    EXPECT_EQ(ran.names(), (Names{"second"}));
+    EXPECT_EQ(seenByFirst, 30s);
+    EXPECT_EQ(seenBySecond, 31s);
+    EXPECT_EQ(thread.Now() - start, 31s);
+}
+
 TEST(SimThreadTest, TheManualWallClockMovesOnlyWithTheSteps) {
     SimThread thread(true);
     const auto start = thread.Now();
