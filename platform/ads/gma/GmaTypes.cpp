@@ -12,7 +12,8 @@ namespace {
 constexpr float kDpPerInch = 160;
 
 float DensityScale() {
-    return std::max(1.0f, engine::Screen::dpi()) / kDpPerInch;
+    const float dpi = engine::Screen::dpi();
+    return dpi > 0 ? dpi / kDpPerInch : 1.0f;
 }
 bool Landscape() {
     return engine::Screen::width() > engine::Screen::height();

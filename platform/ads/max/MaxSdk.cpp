@@ -73,7 +73,8 @@ const char* ToString(AdViewPosition position) {
 }
 
 float DeviceScreenDensity() {
-    return std::max(1.0f, engine::Screen::dpi()) / 160.0f;
+    const float dpi = engine::Screen::dpi();
+    return dpi > 0 ? dpi / 160.0f : 1.0f;
 }
 
 bool DeviceIsTablet() {
