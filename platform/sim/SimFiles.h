@@ -23,6 +23,10 @@ std::filesystem::path SimFilePath(std::string_view simulator, std::string_view e
 
 // Writes all of `text` to the open file `fd`, going on after interruptions; false on an error.
 bool WriteAll(int fd, std::string_view text);
+// Writes `text` to a temporary file beside `path`, flushes it to the disk and renames it over
+// `path`, so that a reader finds the old file or the new one, never a part; false (with errno) on
+// an error.
+bool WriteAtomically(const std::filesystem::path& path, std::string_view text);
 
 // A simulator's settings, read once from its file. A missing file gives every default; a file that
 // cannot be read or is not a JSON object, a value of the wrong type or range and an unknown key
