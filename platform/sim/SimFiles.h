@@ -23,6 +23,10 @@ std::filesystem::path SimFilePath(std::string_view simulator, std::string_view e
 
 // Writes all of `text` to the open file `fd`, going on after interruptions; false on an error.
 bool WriteAll(int fd, std::string_view text);
+// Writes `text` to a temporary file beside `path`, flushes it to the disk and renames it over
+// `path`, so that a reader finds the old file or the new one, never a part; false (with errno) on
+// an error.
+bool WriteAtomically(const std::filesystem::path& path, std::string_view text);
 
 // A simulator's settings, read once from its file. A missing file gives every default; a file that
 // cannot be read or is not a JSON object, a value of the wrong type or range and an unknown key
@@ -31,6 +35,7 @@ class SimSettings {
 public:
     // `keys`: every setting the simulator reads; any other key in the file is logged as unknown.
     static SimSettings Load(std::string_view simulator, std::initializer_list<std::string_view> keys);
+    static SimSettings Load(std::string_view simulator, std::span<const std::string_view> keys);
 
     bool Bool(std::string_view key, bool fallback) const;
     double Number(std::string_view key, double fallback, double min, double max) const;
@@ -39,17 +44,22 @@ public:
                        std::span<const std::string_view> choices) const;
     // Any text; what it means is the simulator's to check.
     std::string Text(std::string_view key, std::string_view fallback) const;
+    // The settings in the object under `key` ({"faults": {"drop": 0.1}}), read and logged as the
+    // file's own with the key in front ("faults.drop"); none when absent or not an object.
+    SimSettings Section(std::string_view key, std::initializer_list<std::string_view> keys) const;
 
     const std::filesystem::path& path() const { return path_; }
 
 private:
-    SimSettings(std::filesystem::path path, std::shared_ptr<const nlohmann::json> values);
+    SimSettings(std::filesystem::path path, std::shared_ptr<const nlohmann::json> values,
+                std::string prefix = {});
     // The value under `key`; absent when the file does not set it.
     const nlohmann::json* Find(std::string_view key) const;
     void Reject(std::string_view key, std::string_view rule, std::string_view fallback) const;
 
     std::filesystem::path path_;
     std::shared_ptr<const nlohmann::json> values_;  // an object
+    std::string prefix_;                            // a section's key and a dot ("faults.")
 };
 
 // Appends records to a simulator's journal, each stamped with the UTC wall-clock "time" it was

@@ -1,8 +1,5 @@
 #include "platform/firebase/sim/RemoteConfigSim.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
@@ -46,22 +43,6 @@ std::int64_t UnixMilliseconds(std::chrono::system_clock::time_point time) {
 
 nlohmann::ordered_json TextOrNull(const std::string& text) {
     return text.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(text);
-}
-
-// Writes `text` to a temporary file beside `path`, flushes it to the disk and renames it over
-// `path`, so that a reader finds the old file or the new one, never a part.
-bool WriteAtomically(const std::filesystem::path& path, std::string_view text) {
-    std::filesystem::path temporary = path;
-    temporary += ".tmp";
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
-    const bool written = WriteAll(fd, text) && ::fsync(fd) == 0;
-    const bool closed = ::close(fd) == 0;
-    if (written && closed && ::rename(temporary.c_str(), path.c_str()) == 0) return true;
-    const int error = errno;
-    ::unlink(temporary.c_str());
-    errno = error;
-    return false;
 }
 
 }  // namespace
