@@ -79,10 +79,15 @@ bool WriteAll(int fd, std::string_view text) {
 
 // ---- Settings
 
-SimSettings::SimSettings(std::filesystem::path path, std::shared_ptr<const nlohmann::json> values)
-    : path_(std::move(path)), values_(std::move(values)) {}
+SimSettings::SimSettings(std::filesystem::path path, std::shared_ptr<const nlohmann::json> values,
+                         std::string prefix)
+    : path_(std::move(path)), values_(std::move(values)), prefix_(std::move(prefix)) {}
 
 SimSettings SimSettings::Load(std::string_view simulator, std::initializer_list<std::string_view> keys) {
+    return Load(simulator, std::span<const std::string_view>(keys.begin(), keys.size()));
+}
+
+SimSettings SimSettings::Load(std::string_view simulator, std::span<const std::string_view> keys) {
     std::filesystem::path path = SimFilePath(simulator, ".json");
     std::error_code error;
     if (path.empty() || !std::filesystem::exists(path, error))
@@ -118,7 +123,22 @@ const nlohmann::json* SimSettings::Find(std::string_view key) const {
 
 void SimSettings::Reject(std::string_view key, std::string_view rule, std::string_view fallback) const {
     engine::Log::Warning(
-        fmt::format("[Sim] {}: \"{}\" must be {}; using {}", path_.string(), key, rule, fallback));
+        fmt::format("[Sim] {}: \"{}{}\" must be {}; using {}", path_.string(), prefix_, key, rule, fallback));
+}
+
+SimSettings SimSettings::Section(std::string_view key, std::initializer_list<std::string_view> keys) const {
+    std::string prefix = fmt::format("{}{}.", prefix_, key);
+    const nlohmann::json* value = Find(key);
+    if (!value || !value->is_object()) {
+        if (value) Reject(key, "an object of settings", "the defaults");
+        return {path_, std::make_shared<const nlohmann::json>(nlohmann::json::object()), std::move(prefix)};
+    }
+    for (const auto& [name, ignored] : value->items()) {
+        if (std::find(keys.begin(), keys.end(), name) == keys.end())
+            engine::Log::Warning(
+                fmt::format("[Sim] {}: unknown setting \"{}{}\" ignored", path_.string(), prefix, name));
+    }
+    return {path_, std::make_shared<const nlohmann::json>(*value), std::move(prefix)};
 }
 
 bool SimSettings::Bool(std::string_view key, bool fallback) const {

@@ -31,6 +31,7 @@ class SimSettings {
 public:
     // `keys`: every setting the simulator reads; any other key in the file is logged as unknown.
     static SimSettings Load(std::string_view simulator, std::initializer_list<std::string_view> keys);
+    static SimSettings Load(std::string_view simulator, std::span<const std::string_view> keys);
 
     bool Bool(std::string_view key, bool fallback) const;
     double Number(std::string_view key, double fallback, double min, double max) const;
@@ -39,17 +40,22 @@ public:
                        std::span<const std::string_view> choices) const;
     // Any text; what it means is the simulator's to check.
     std::string Text(std::string_view key, std::string_view fallback) const;
+    // The settings in the object under `key` ({"faults": {"drop": 0.1}}), read and logged as the
+    // file's own with the key in front ("faults.drop"); none when absent or not an object.
+    SimSettings Section(std::string_view key, std::initializer_list<std::string_view> keys) const;
 
     const std::filesystem::path& path() const { return path_; }
 
 private:
-    SimSettings(std::filesystem::path path, std::shared_ptr<const nlohmann::json> values);
+    SimSettings(std::filesystem::path path, std::shared_ptr<const nlohmann::json> values,
+                std::string prefix = {});
     // The value under `key`; absent when the file does not set it.
     const nlohmann::json* Find(std::string_view key) const;
     void Reject(std::string_view key, std::string_view rule, std::string_view fallback) const;
 
     std::filesystem::path path_;
     std::shared_ptr<const nlohmann::json> values_;  // an object
+    std::string prefix_;                            // a section's key and a dot ("faults.")
 };
 
 // Appends records to a simulator's journal, each stamped with the UTC wall-clock "time" it was

@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <random>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,7 +52,11 @@ struct AdSimSettings {
     // "loadErrorRate": 0.1, "showFailureRate": 0, "adSeconds": 5, "autoCloseSeconds": 0,
     // "appOpenExpiryHours": 4, "revenueUsd": 0.002, "faults": {"duplicate": 0, "drop": 0,
     // "afterDestroy": 0, "whilePaused": 0}, "overlay": true}.
+    // An unknown key, a value of the wrong type or out of range is logged and its default kept.
     static AdSimSettings Load(std::string_view network);
+    // The same from a file the network's simulator loaded with its own keys besides Keys().
+    static AdSimSettings Read(const SimSettings& file);
+    static std::span<const std::string_view> Keys();
 };
 
 // What a test ad on screen reports back to its simulator (on the thread that pressed a button,
@@ -75,13 +80,17 @@ public:
     AdSimCore& operator=(const AdSimCore&) = delete;
 
     AdSimSettings settings() const;
+    // Later decisions follow `settings`; a new seed starts the decisions afresh. The clock's mode
+    // stays the one the simulator was made with.
     void SetSettings(const AdSimSettings& settings);
 
     // Seeded decisions.
     bool DrawFill();
     bool DrawLoadError();
     bool DrawShowFailure();
-    // Tests: the next callback delivered gets `fault`, whatever the rates say.
+    // Tests: the next callback delivered that `fault` can befall gets it, whatever the rates say
+    // (a drop: one that does not end a show; after-destroy: one of a destroyed ad; while-paused:
+    // one due while the application is paused). None takes back a forced fault.
     void ForceNextFault(AdFault fault);
 
     // Runs `callback` on the simulator's thread after `delay`, with a fault drawn for it.
@@ -108,17 +117,31 @@ public:
     // for HideCard; nothing is drawn when the overlay is off (tests press through the handle).
     std::uint64_t ShowCard(std::string_view network, std::string_view format, bool rewarded,
                            AdCardCallbacks callbacks);
-    // Presses the card's close or click button as a user would (tests, scripts).
+    // Presses the card's close or click button as a user would (tests, scripts); false when the
+    // card is not up.
     bool PressCardClose(std::uint64_t card);
     bool PressCardClick(std::uint64_t card);
     void HideCard(std::uint64_t card);
-    // A banner strip (at the top or bottom) or a rectangle, in screen pixels, with a click target.
+    // A banner strip (at the top or bottom) or a rectangle, in screen pixels from the top-left
+    // corner, with a click target; named "TestMRec" for the format "MRec" (in any case), else
+    // "TestBanner". `onClick` runs on the pressing thread.
     std::uint64_t ShowBox(std::string_view network, std::string_view format, bool top, bool bottom, int x,
                           int y, int width, int height, std::function<void()> onClick);
+    // Presses the box's click target as a user would; false when the box is not up.
+    bool PressBoxClick(std::uint64_t box);
     void HideBox(std::uint64_t box);
 
 private:
     struct State;
+    struct Pending;
+    // On the simulator's thread: `pending` is due.
+    void Arrive(Pending pending);
+    // Gives the card or box `handle` its sheet on screen, or takes the sheet down again when the
+    // card or box went meanwhile.
+    void Attach(std::uint64_t handle, std::uint64_t sheet, bool card);
+    // On the simulator's thread, once a second while the card is up: redraws its countdown.
+    void Tick(std::uint64_t card);
+
     std::shared_ptr<State> state_;
     SimJournal journal_;
     SimThread thread_;  // last: joined before the rest is destroyed
