@@ -208,18 +208,38 @@ struct AdSimCore::State {
     std::map<std::uint64_t, Card> cards;
     std::map<std::uint64_t, Box> boxes;
     std::uint64_t lastHandle = 0;
-    // Null once the simulator is going away: a press on a sheet still drawn then does nothing.
+    // A press on a sheet runs under `ownerMutex`; the simulator going away waits for it and sets
+    // `owner` to null, after which a press on a sheet still drawn does nothing.
+    std::mutex ownerMutex;
     AdSimCore* owner;
 };
+
+void AdSimCore::PressOnScreen(const std::weak_ptr<State>& weak, std::uint64_t handle, bool card,
+                              const std::string& button) {
+    const std::shared_ptr<State> state = weak.lock();
+    if (!state) return;
+    std::lock_guard lock(state->ownerMutex);
+    if (!state->owner) return;
+    if (card && button == "Close") state->owner->PressCardClose(handle);
+    if (button != "Click") return;
+    if (card) {
+        state->owner->PressCardClick(handle);
+    } else {
+        state->owner->PressBoxClick(handle);
+    }
+}
 
 AdSimCore::AdSimCore(std::string_view network, const AdSimSettings& settings)
     : state_(std::make_shared<State>(settings, this)), journal_(network), thread_(settings.manual) {}
 
 AdSimCore::~AdSimCore() {
+    {
+        std::lock_guard lock(state_->ownerMutex);
+        state_->owner = nullptr;
+    }
     std::vector<SimScreen::SheetId> sheets;
     {
         std::lock_guard lock(state_->mutex);
-        state_->owner = nullptr;
         for (const auto& [handle, card] : state_->cards)
             if (card.sheet) sheets.push_back(*card.sheet);
         for (const auto& [handle, box] : state_->boxes)
@@ -351,19 +371,9 @@ std::uint64_t AdSimCore::ShowCard(std::string_view network, std::string_view for
     if (overlay) {
         // The screen is called without the lock: its press handlers take it.
         const std::weak_ptr<State> weak = state_;
-        const SimScreen::SheetId sheet =
-            SimScreen::Get().Show(CardSheet(card, 0), [weak, handle](const std::string& button) {
-                const std::shared_ptr<State> state = weak.lock();
-                if (!state) return;
-                AdSimCore* owner = nullptr;
-                {
-                    std::lock_guard lock(state->mutex);
-                    owner = state->owner;
-                }
-                if (!owner) return;
-                if (button == "Close") owner->PressCardClose(handle);
-                if (button == "Click") owner->PressCardClick(handle);
-            });
+        const SimScreen::SheetId sheet = SimScreen::Get().Show(
+            CardSheet(card, 0),
+            [weak, handle](const std::string& button) { PressOnScreen(weak, handle, true, button); });
         Attach(handle, sheet, true);
     }
     thread_.Post(kTick, [this, handle] { Tick(handle); });
@@ -476,17 +486,9 @@ std::uint64_t AdSimCore::ShowBox(std::string_view network, std::string_view form
                 .width = width,
                 .height = height};
     const std::weak_ptr<State> weak = state_;
-    const SimScreen::SheetId id =
-        SimScreen::Get().Show(std::move(sheet), [weak, handle](const std::string& button) {
-            const std::shared_ptr<State> state = weak.lock();
-            if (!state || button != "Click") return;
-            AdSimCore* owner = nullptr;
-            {
-                std::lock_guard lock(state->mutex);
-                owner = state->owner;
-            }
-            if (owner) owner->PressBoxClick(handle);
-        });
+    const SimScreen::SheetId id = SimScreen::Get().Show(
+        std::move(sheet),
+        [weak, handle](const std::string& button) { PressOnScreen(weak, handle, false, button); });
     Attach(handle, id, false);
     return handle;
 }

@@ -141,6 +141,9 @@ private:
     void Attach(std::uint64_t handle, std::uint64_t sheet, bool card);
     // On the simulator's thread, once a second while the card is up: redraws its countdown.
     void Tick(std::uint64_t card);
+    // A button of a card or box on the simulators' screen was pressed (on the pressing thread).
+    static void PressOnScreen(const std::weak_ptr<State>& state, std::uint64_t handle, bool card,
+                              const std::string& button);
 
     std::shared_ptr<State> state_;
     SimJournal journal_;
