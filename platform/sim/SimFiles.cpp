@@ -163,6 +163,14 @@ bool SimSettings::Bool(std::string_view key, bool fallback) const {
     return fallback;
 }
 
+std::optional<bool> SimSettings::OptionalBool(std::string_view key) const {
+    const nlohmann::json* value = Find(key);
+    if (!value) return std::nullopt;
+    if (value->is_boolean()) return value->get<bool>();
+    Reject(key, "true or false", "none");
+    return std::nullopt;
+}
+
 double SimSettings::Number(std::string_view key, double fallback, double min, double max) const {
     const nlohmann::json* value = Find(key);
     if (!value) return fallback;

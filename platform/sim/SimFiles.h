@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -38,6 +39,8 @@ public:
     static SimSettings Load(std::string_view simulator, std::span<const std::string_view> keys);
 
     bool Bool(std::string_view key, bool fallback) const;
+    // A switch the file may leave unset: none when it does, or when the value is not true or false.
+    std::optional<bool> OptionalBool(std::string_view key) const;
     double Number(std::string_view key, double fallback, double min, double max) const;
     // A text that must be one of `choices`.
     std::string Choice(std::string_view key, std::string_view fallback,
