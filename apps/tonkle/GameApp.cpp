@@ -1,5 +1,7 @@
 #include "GameApp.h"
 
+#include "AdSimulators.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -155,6 +157,8 @@ int RunGame(const GameOptions& options) {
         return 1;
     }
     InstallSimulators(options);
+    const AdSimulators ads(host->engine(),
+                           {.headless = headless != nullptr, .autoCloseSeconds = options.adsAutoClose});
     std::optional<StartupTimings> timings;
     if (options.printTimings) timings.emplace(host->engine(), options.started);
     vyn::tonkle::RegisterGame();

@@ -17,6 +17,7 @@ struct GameOptions {
     std::string generatedPath;
     std::string reachability;  // the network the simulated device reports; empty: its settings file
     std::string remoteConfig;  // where simulated Remote Config fetches its template; empty: its settings file
+    double adsAutoClose = 0;   // > 0: the simulated full-screen ads close by themselves after this long
     // Prints when the first frame was drawn and when the first frame of the home screen was, after
     // `started` and as wall-clock times (to compare with the process's own start). A headless run
     // draws no frames: it reports its frames' render phases.

@@ -41,6 +41,10 @@ int main(int argc, char** argv) {
         "--remote-config", game.remoteConfig,
         "Where the simulated Firebase Remote Config fetches its template: a file or an http:// URL "
         "(else sim/remote_config.json in the data folder)");
+    app.add_option("--ads-auto-close", game.adsAutoClose,
+                   "Close the simulated full-screen ads by themselves after this many seconds "
+                   "(else sim/gma.json and sim/max.json in the data folder)")
+        ->check(CLI::Range(0.1, 3600.0));
     app.add_flag("--timings", game.printTimings,
                  "Print when the first frame and the first frame of the home screen were drawn");
     CLI11_PARSE(app, argc, argv);
