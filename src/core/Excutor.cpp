@@ -114,13 +114,18 @@ void Excutor::ExcuteTasks() {
         }
     }
     if (q.enumeratorCount.load(std::memory_order_acquire) > 0) {
-        std::lock_guard lock(q.enumeratorsLock);
-        if (!q.enumerators.empty()) {
-            engine::Routine routine = std::move(q.enumerators.front());
-            q.enumerators.pop_front();
-            q.enumeratorCount.fetch_sub(1, std::memory_order_release);
-            if (routine) StartRoutine(std::move(routine));
+        engine::Routine routine;
+        {
+            std::lock_guard lock(q.enumeratorsLock);
+            if (!q.enumerators.empty()) {
+                routine = std::move(q.enumerators.front());
+                q.enumerators.pop_front();
+                q.enumeratorCount.fetch_sub(1, std::memory_order_release);
+            }
         }
+        // Started after the lock is released: its first step may queue a task, and the tasks lock
+        // is only ever taken before this one (a task that schedules delayed work), never after it.
+        if (routine) StartRoutine(std::move(routine));
     }
 }
 
