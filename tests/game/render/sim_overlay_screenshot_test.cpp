@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "World.h"
@@ -14,15 +15,14 @@
 #include "game/GameEvents.h"
 #include "game/ItemIconCtrl.h"
 #include "game/TonkleGame.h"
-#include "platform/sim/SimScreen.h"
+#include "platform/ads/gma/MobileAds.h"
+#include "platform/ads/gma/sim/MobileAdsSim.h"
 #include "platform/sim/overlay/SimOverlay.h"
 
 namespace {
 
-using platform::sim::Sheet;
-using platform::sim::SheetKind;
+using namespace std::chrono_literals;
 using platform::sim::SimOverlay;
-using platform::sim::SimScreen;
 
 bool Near(engine::Color32 seen, engine::Color expected) {
     const auto near = [](std::uint8_t byte, float value) {
@@ -31,7 +31,8 @@ bool Near(engine::Color32 seen, engine::Color expected) {
     return near(seen.r, expected.r) && near(seen.g, expected.g) && near(seen.b, expected.b);
 }
 
-// The play screen with a mode's tray, the simulators' overlay over it, drawn off-screen.
+// The play screen with a mode's tray, and the simulated Mobile Ads SDK drawing its test ads
+// through the simulators' overlay over it, drawn off-screen.
 class OverlayOverPlay : public testing_support::World {
 protected:
     OverlayOverPlay() : World(true) {
@@ -44,13 +45,16 @@ protected:
         for (int i = 0; i < 120 && engine::FindObjectsOfType<vyn::tonkle::ItemIconCtrl>().empty(); ++i)
             Step();
         Advance(1);
+        platform::sim::MobileAdsSimSettings settings;
+        settings.ads.manual = true;
+        settings.ads.seed = 1;
+        sdk_ = platform::sim::MobileAdsSim::Install(settings);
+        sdk_->Initialize(nullptr);
+        sdk_->Advance(1s);
     }
     ~OverlayOverPlay() override {
-        if (shown_) SimScreen::Get().Remove(shown_);
-    }
-    void Show(Sheet sheet) {
-        shown_ = SimScreen::Get().Show(std::move(sheet), {});
-        Step();
+        sdk_.reset();
+        platform::gma::MobileAds::Install(nullptr);
     }
     void Save(const std::string& name) {
         picture_.Render();
@@ -60,7 +64,7 @@ protected:
     }
 
     engine::OffscreenCanvas picture_;
-    SimScreen::SheetId shown_ = 0;
+    std::shared_ptr<platform::sim::MobileAdsSim> sdk_;
 };
 
 TEST_F(OverlayOverPlay, AnInterstitialTestAdCoversThePlayScreen) {
@@ -72,41 +76,45 @@ TEST_F(OverlayOverPlay, AnInterstitialTestAdCoversThePlayScreen) {
         EXPECT_FALSE(Near(picture_.PixelAt(p[0], p[1]), SimOverlay::kCardColor))
             << "the game at " << p[0] << "," << p[1];
 
-    Sheet ad;
-    ad.kind = SheetKind::FullScreen;
-    ad.name = "TestAd";
-    ad.title = "Test Ad";
-    ad.lines = {"AdMob · Interstitial", "Closes in 5 s"};
-    ad.buttons = {{"Close", "X", true, true}};
-    Show(ad);
+    std::shared_ptr<platform::gma::InterstitialAd> ad;
+    sdk_->LoadInterstitialAd("ca-app-pub-3940256099942544/1033173712", {},
+                             [&ad](auto loaded, auto) { ad = std::move(loaded); });
+    sdk_->Advance(2s);
+    ASSERT_TRUE(ad && ad->CanShowAd());
+    ad->Show();
+    sdk_->Advance();
+    Step();
     Save("play_test_ad.png");
     for (const auto& p : points)
         EXPECT_TRUE(Near(picture_.PixelAt(p[0], p[1]), SimOverlay::kCardColor))
             << "the card at " << p[0] << "," << p[1];
+    EXPECT_TRUE(host().Locate("TestAd/Close").has_value()) << "a script can tap @TestAd/Close";
+    ad->Destroy();
 }
 
 TEST_F(OverlayOverPlay, ABottomBannerCoversOnlyItsStripOfThePlayScreen) {
     ASSERT_TRUE(picture_.ok());
+    const std::shared_ptr<platform::gma::AdView> view =
+        sdk_->CreateAdView("ca-app-pub-3940256099942544/6300978111", platform::gma::AdSize::kBanner,
+                           platform::gma::AdPosition::Bottom);
+    const int height = static_cast<int>(view->GetHeightInPixels());
+    ASSERT_GT(height, 20);
+    const int strip[][2] = {{10, 3}, {10, height / 2}, {540, height - 4}};
     picture_.Render();
-    const int strip[][2] = {{10, 5}, {10, 75}, {540, 140}};
     for (const auto& p : strip)
         EXPECT_FALSE(Near(picture_.PixelAt(p[0], p[1]), SimOverlay::kBannerColor))
             << "the game at " << p[0] << "," << p[1];
-    const engine::Color32 above = picture_.PixelAt(10, 170);
+    const engine::Color32 above = picture_.PixelAt(10, height + 30);
 
-    Sheet banner;
-    banner.kind = SheetKind::BannerBottom;
-    banner.name = "Banner";
-    banner.title = "Test Ad";
-    banner.lines = {"AdMob · Banner"};
-    banner.buttons = {{"Click", "Open"}};
-    banner.height = 150;
-    Show(banner);
+    view->LoadAd({});
+    sdk_->Advance(2s);
+    Step();
     Save("play_banner.png");
     for (const auto& p : strip)
         EXPECT_TRUE(Near(picture_.PixelAt(p[0], p[1]), SimOverlay::kBannerColor))
             << "the strip at " << p[0] << "," << p[1];
-    EXPECT_EQ(picture_.PixelAt(10, 170), above) << "the game shows above the strip";
+    EXPECT_EQ(picture_.PixelAt(10, height + 30), above) << "the game shows above the strip";
+    view->Destroy();
 }
 
 }  // namespace
