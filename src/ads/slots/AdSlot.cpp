@@ -29,7 +29,7 @@ void AdSlot::LogError(std::string_view message) const {
 
 void AdSlot::SetAutoRequest(bool value) {
     autoRequest_ = value;
-    Log(fmt::format("AutoRequest={0}", value));
+    Log("AutoRequest={0}", value);
 }
 
 void AdSlot::SetPlacement(const std::string& value) {
@@ -44,7 +44,7 @@ void AdSlot::Request() {
     if (isRequesting_ || adSlotId_.empty()) return;
     const float delay = RetryDelayTime();
     isRequesting_ = true;
-    Log(fmt::format("Request after {0}s, retry={1}", delay, retryCount_));
+    Log("Request after {0}s, retry={1}", delay, retryCount_);
     Post([this] { DoRequest(); }, delay, true);
 }
 

@@ -22,6 +22,8 @@
 #include <string_view>
 #include <utility>
 
+#include <fmt/format.h>
+
 #include "ads/AdSlotFormat.h"
 #include "ads/slots/IAd.h"
 #include "core/Excutor.h"
@@ -88,6 +90,12 @@ protected:
 
     // "[Ads.{sponsor}.{format}] {message}": ordinary lines only with enableLog, errors always.
     void Log(std::string_view message) const;
+    // The same with the message formatted, only when the line is written: SDK callbacks log, and
+    // a switched-off log costs them nothing.
+    template <class... Args>
+    void Log(fmt::format_string<Args...> format, Args&&... args) const {
+        if (enableLog_) Log(std::string_view(fmt::format(format, std::forward<Args>(args)...)));
+    }
     void LogError(std::string_view message) const;
     // Runs `action` (when set) on the main thread at the scheduler's next pass, while the slot lives.
     void SafeCallback(std::function<void()> action) const;

@@ -39,7 +39,7 @@ void AdmodSlotBase::OnAdFullScreenContentFailed(const platform::gma::AdError& er
 }
 
 void AdmodSlotBase::OnAdPaid(const platform::gma::AdValue& value) {
-    Log(fmt::format("OnAdPaid. (value: {0}", value.value_micros()));
+    Log("OnAdPaid. (value: {0}", value.value_micros());
     Invoke(onAdPaid, value, AdType(), std::string(Placement()));
 }
 

@@ -109,8 +109,7 @@ void BannerAdmob::DoRequest() {
         request.extras["collapsible"] = showOnBottom_ ? "bottom" : "top";
         if (!autoRefreshCollapsible_) {
             if (useNewUUID || collapsibleRequestId_.empty()) collapsibleRequestId_ = NewGuid();
-            Log(fmt::format("Load collapsible with UUID={0}, newUUID={1}", collapsibleRequestId_,
-                            useNewUUID));
+            Log("Load collapsible with UUID={0}, newUUID={1}", collapsibleRequestId_, useNewUUID);
             request.extras["collapsible_request_id"] = collapsibleRequestId_;
         }
     }

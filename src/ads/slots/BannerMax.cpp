@@ -36,8 +36,7 @@ void BannerMax::CalculateHeight() {
         dpHeight_ = Sdk().IsTablet() ? 90 : 50;
         pixelHeight_ = AdsExtension::DpToPixel(static_cast<float>(dpHeight_));
     }
-    Log(fmt::format("CalculateBanner adaptive={0}, heightPx={1}, heightDp={2}", useAdaptive_, pixelHeight_,
-                    dpHeight_));
+    Log("CalculateBanner adaptive={0}, heightPx={1}, heightDp={2}", useAdaptive_, pixelHeight_, dpHeight_);
 }
 
 void BannerMax::DoRequest() {
@@ -52,7 +51,7 @@ void BannerMax::DoRequest() {
         created_ = false;
     }
     isRequesting_ = true;
-    Log(fmt::format("CreateBanner useAdaptive={0}", useAdaptive_));
+    Log("CreateBanner useAdaptive={0}", useAdaptive_);
     BeginLoad();  // a banner loads once it is created
     Sdk().CreateBanner(AdSlotId(), position_);
     created_ = true;
@@ -116,7 +115,7 @@ void BannerMax::OnAdLoaded(const std::string& unit, const max::AdInfo& info) {
     if (!showing_ && !destroying_) {
         showing_ = true;
         Sdk().ShowBanner(AdSlotId());
-        Log(fmt::format("Show trigger by Loaded, height={0}px", pixelHeight_));
+        Log("Show trigger by Loaded, height={0}px", pixelHeight_);
         if (!Invoke(onHeightChanged_, static_cast<float>(pixelHeight_))) return;
     }
     if (destroying_) Destroy();

@@ -36,11 +36,11 @@ void MRecAdmob::Show(const std::string& placement, float yPadding, std::optional
         int widthDp = static_cast<int>(static_cast<float>(size->first) / s);
         int heightDp = static_cast<int>(static_cast<float>(size->second) / s);
         if (widthDp < 0) {
-            Log(fmt::format("Invalid adSize width = {0}dp. Use default = 320dp", widthDp));
+            Log("Invalid adSize width = {0}dp. Use default = 320dp", widthDp);
             widthDp = gma::AdSize::kMediumRectangle.width();
         }
         if (heightDp < 0) {
-            Log(fmt::format("Invalid adSize height = {0}dp. Use default = 50dp", heightDp));
+            Log("Invalid adSize height = {0}dp. Use default = 50dp", heightDp);
             heightDp = gma::AdSize::kMediumRectangle.height();
         }
         adSize_ = gma::AdSize(widthDp, heightDp);
@@ -62,8 +62,7 @@ void MRecAdmob::Show(const std::string& placement, float yPadding, std::optional
 
 void MRecAdmob::DoRequest() {
     DestroyView();
-    Log(fmt::format("Request Start at ({0}, {1}), size=({2},{3}).", x_, y_, adSize_.width(),
-                    adSize_.height()));
+    Log("Request Start at ({0}, {1}), size=({2},{3}).", x_, y_, adSize_.width(), adSize_.height());
     std::shared_ptr<gma::AdView> view = Sdk().CreateAdView(AdSlotId(), adSize_, x_, y_);
     LoadView(std::move(view), CreateAdRequest());
 }
@@ -71,8 +70,7 @@ void MRecAdmob::DoRequest() {
 void MRecAdmob::OnViewLoaded() {
     OnAdLoaded();
     showing_ = true;
-    Log(fmt::format("Prepare Show MRec at ({0}, {1})dp, size=({2},{3})dp.", x_, y_, adSize_.width(),
-                    adSize_.height()));
+    Log("Prepare Show MRec at ({0}, {1})dp, size=({2},{3})dp.", x_, y_, adSize_.width(), adSize_.height());
 }
 
 void MRecAdmob::OnViewClosed() {

@@ -16,11 +16,11 @@ MRecMax::MRecMax(std::string adSlotId, float yPaddingDp, bool onBottom, bool ena
       pixelSize_(AdsExtension::DpToPixel(dpSize_.x, dpSize_.y)) {
     ListenAdView(Sdk().Callbacks().MRec);
     if (yPaddingDp > 0) {
-        Log(fmt::format("MRec init with yPadding={0}dp, onBottom={1}", yPaddingDp, onBottom));
+        Log("MRec init with yPadding={0}dp, onBottom={1}", yPaddingDp, onBottom);
         SetPaddingY(yPaddingDp, false);
         return;
     }
-    Log(fmt::format("MRec init with fixedPosition={0}", max::ToString(fixedPosition_)));
+    Log("MRec init with fixedPosition={0}", max::ToString(fixedPosition_));
 }
 
 MRecMax::MRecMax(std::string adSlotId, bool showOnBottom, bool enableLog)
@@ -65,10 +65,10 @@ void MRecMax::DoRequest() {
     isRequesting_ = true;
     BeginLoad();  // an MREC loads once it is created
     if (UseCustomPosition()) {
-        Log(fmt::format("CreateMRec customPositionY={0}dp", customPosition_.y));
+        Log("CreateMRec customPositionY={0}dp", customPosition_.y);
         Sdk().CreateMRec(AdSlotId(), customPosition_.x, customPosition_.y);
     } else {
-        Log(fmt::format("CreateMRec fixedPosition={0}", max::ToString(fixedPosition_)));
+        Log("CreateMRec fixedPosition={0}", max::ToString(fixedPosition_));
         Sdk().CreateMRec(AdSlotId(), fixedPosition_);
     }
     created_ = true;
@@ -102,7 +102,7 @@ void MRecMax::Show(const std::string& placement) {
 void MRecMax::Hide() {
     if (IsLoaded() && showing_) {
         Sdk().HideMRec(AdSlotId());
-        Log(fmt::format("OnAdFullScreenContentHide placement={0}", Placement()));
+        Log("OnAdFullScreenContentHide placement={0}", Placement());
         SafeCallback(std::exchange(onAdClose, nullptr));
     }
     showing_ = false;

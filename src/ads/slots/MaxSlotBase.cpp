@@ -43,7 +43,7 @@ void MaxSlotBase::ListenAdView(max::AdViewCallbacks& events) {
 
 void MaxSlotBase::OnAdLoaded(const std::string& unit, const max::AdInfo& info) {
     if (unit != AdSlotId()) return;
-    Log(fmt::format("OnAdLoaded unitId={0} adInfo={1}.", unit, info.ToString()));
+    Log("OnAdLoaded unitId={0} adInfo={1}.", unit, info.ToString());
     LoadSucceeded();
 }
 
@@ -55,13 +55,13 @@ void MaxSlotBase::OnAdFailedToLoad(const std::string& unit, const std::string& e
 
 void MaxSlotBase::OnAdFullScreenContentOpened(const std::string& unit, const max::AdInfo&) {
     if (unit != AdSlotId()) return;
-    Log(fmt::format("OnAdFullScreenContentOpened placement={0}", Placement()));
+    Log("OnAdFullScreenContentOpened placement={0}", Placement());
     ContentOpened();
 }
 
 void MaxSlotBase::OnAdFullScreenContentClosed(const std::string& unit, const max::AdInfo&) {
     if (unit != AdSlotId()) return;
-    Log(fmt::format("OnAdFullScreenContentClosed placement={0}", Placement()));
+    Log("OnAdFullScreenContentClosed placement={0}", Placement());
     ContentClosed();
 }
 
@@ -76,12 +76,12 @@ void MaxSlotBase::OnAdFullScreenContentFailed(const std::string& unit, const max
 
 void MaxSlotBase::OnAdPaid(const std::string& unit, const max::AdInfo& info) {
     if (unit != AdSlotId()) return;
-    Log(fmt::format("OnAdPaid. (value: {0}", info.Revenue));
+    Log("OnAdPaid. (value: {0}", info.Revenue);
     Invoke(onAdPaid, info, AdType(), std::string(Placement()));
 }
 
 void MaxSlotBase::OnAdClicked(const std::string&, const max::AdInfo&) {
-    Log(fmt::format("OnAdClicked placement={0}", Placement()));
+    Log("OnAdClicked placement={0}", Placement());
     Invoke(onAdClicked);
 }
 
