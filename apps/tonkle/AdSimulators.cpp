@@ -16,6 +16,8 @@ namespace {
 void Apply(const AdSimulatorOptions& options, platform::sim::AdSimSettings& ads) {
     if (options.headless) ads.manual = true;
     if (options.autoCloseSeconds > 0) ads.autoCloseSeconds = options.autoCloseSeconds;
+    if (options.fillRate >= 0) ads.fillRate = options.fillRate;
+    if (options.seed > 0) ads.seed = options.seed;
 }
 }  // namespace
 

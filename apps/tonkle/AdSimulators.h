@@ -5,6 +5,7 @@
 // headless run their clocks follow the engine's virtual clock frame by frame, so that a scripted
 // session gets the same answers at the same moments every time; in a window they run on real time.
 // Main thread only.
+#include <cstdint>
 #include <memory>
 
 #include "engine/core/Engine.h"
@@ -21,6 +22,8 @@ namespace tonkle_app {
 struct AdSimulatorOptions {
     bool headless = false;
     double autoCloseSeconds = 0;  // > 0: full-screen test ads close by themselves after this long
+    double fillRate = -1;         // 0 to 1: the share of loads that get an ad; else the settings'
+    std::uint64_t seed = 0;       // > 0: the networks' decisions repeat from run to run
 };
 
 class AdSimulators {

@@ -3,6 +3,7 @@
 // on the virtual clock, where a script can play a whole session and the mix and screenshots can
 // be written to files.
 #include <chrono>
+#include <cstdint>
 #include <string>
 
 namespace tonkle_app {
@@ -18,6 +19,8 @@ struct GameOptions {
     std::string reachability;  // the network the simulated device reports; empty: its settings file
     std::string remoteConfig;  // where simulated Remote Config fetches its template; empty: its settings file
     double adsAutoClose = 0;   // > 0: the simulated full-screen ads close by themselves after this long
+    double adsFillRate = -1;   // 0 to 1: the share of the simulated ad loads that fill; else their settings'
+    std::uint64_t adsSeed = 0;  // > 0: the simulated ad networks decide the same way every run
     // Prints when the first frame was drawn and when the first frame of the home screen was, after
     // `started` and as wall-clock times (to compare with the process's own start). A headless run
     // draws no frames: it reports its frames' render phases.

@@ -45,6 +45,13 @@ int main(int argc, char** argv) {
                    "Close the simulated full-screen ads by themselves after this many seconds "
                    "(else sim/gma.json and sim/max.json in the data folder)")
         ->check(CLI::Range(0.1, 3600.0));
+    app.add_option("--ads-fill-rate", game.adsFillRate,
+                   "The share of simulated ad loads that get an ad, 0 to 1 (else their settings files)")
+        ->check(CLI::Range(0.0, 1.0));
+    app.add_option("--ads-seed", game.adsSeed,
+                   "A seed for the simulated ad networks, so that they decide alike every run (else their "
+                   "settings files)")
+        ->check(CLI::PositiveNumber);
     app.add_flag("--timings", game.printTimings,
                  "Print when the first frame and the first frame of the home screen were drawn");
     CLI11_PARSE(app, argc, argv);
