@@ -47,15 +47,16 @@ MediationEvents<AdInfo>& MaxMediation::Events() {
 MaxMediation::MaxMediation() = default;
 
 MaxMediation::~MaxMediation() {
-    if (initializedToken_ != 0)
-        platform::max::MaxSdk::Get()->Callbacks().OnSdkInitializedEvent.Unsubscribe(initializedToken_);
+    if (sdk_ && initializedToken_ != 0)
+        sdk_->Callbacks().OnSdkInitializedEvent.Unsubscribe(initializedToken_);
 }
 
 void MaxMediation::OnAwake() {
     AdmobSettings* admob = AdmobSettings::Instance();
     MaxSettings* settings = MaxSettings::Instance();
     const bool enableLog = admob && admob->EnableLog;
-    const auto sdk = platform::max::MaxSdk::Get();
+    sdk_ = platform::max::MaxSdk::Get();
+    platform::max::MaxSdk* const sdk = sdk_.get();
     engine::Log::Info(
         fmt::format("[Ads.Max] SDK Initializing version={0} log={1}", sdk->Version(), enableLog));
     if (settings) {
@@ -370,7 +371,7 @@ void MaxMediation::SetLogEnable(bool logEnable) {
 
 void MaxMediation::ShowDebugger() {
     if (!sdkInitCompleted) return;
-    platform::max::MaxSdk::Get()->ShowMediationDebugger();
+    sdk_->ShowMediationDebugger();
 }
 
 }  // namespace vyn::api::ads

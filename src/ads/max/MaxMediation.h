@@ -97,6 +97,9 @@ private:
     std::unique_ptr<RewardedVideoMax> rewardVideo;
     bool sdkInitCompleted = false;
     std::vector<std::function<void()>> callOnAvailable;
+    // The SDK started in OnAwake: its initialised event is unsubscribed from it, whatever is
+    // installed by then.
+    std::shared_ptr<platform::max::MaxSdk> sdk_;
     platform::max::MaxEvent<const platform::max::SdkConfiguration&>::Token initializedToken_ = 0;
     // Answers of the SDK thread find the adapter through this; it expires with the adapter.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
