@@ -84,26 +84,30 @@ void MaxMediation::OnAwake() {
 
 void MaxMediation::OnSdkInitialized() {
     Logs::Log("[Ads.Max] MAX SDK Initialized");
-    Excutor::Schedule(
-        [weak = std::weak_ptr<bool>(alive_), this] {
-            if (weak.expired()) return;
-            MaxSettings* settings = MaxSettings::Instance();
-            AdmobSettings* admob = AdmobSettings::Instance();
-            if (settings && admob) {
-                const bool enableLog = admob->EnableLog;
-                InitAppOpenAd(*settings, *admob);
-                InitInterstitialAd(*settings, enableLog);
-                InitRewardedVideoAd(*settings, enableLog);
-                InitBannerAd(*settings, enableLog);
-                InitMRecAd(*settings, enableLog);
-            }
-            std::vector<std::function<void()>> queued = std::move(callOnAvailable);
-            callOnAvailable.clear();
-            for (const auto& call : queued)
-                call();
-            sdkInitCompleted = true;
-        },
-        0, false);
+    Excutor::Schedule(MakeSlots(alive_), 0, false);
+}
+
+engine::Routine MaxMediation::MakeSlots(std::weak_ptr<bool> alive) {
+    if (!alive.expired() && Initialized()) Instance()->InitSlots();
+    co_return;
+}
+
+void MaxMediation::InitSlots() {
+    MaxSettings* settings = MaxSettings::Instance();
+    AdmobSettings* admob = AdmobSettings::Instance();
+    if (settings && admob) {
+        const bool enableLog = admob->EnableLog;
+        InitAppOpenAd(*settings, *admob);
+        InitInterstitialAd(*settings, enableLog);
+        InitRewardedVideoAd(*settings, enableLog);
+        InitBannerAd(*settings, enableLog);
+        InitMRecAd(*settings, enableLog);
+    }
+    std::vector<std::function<void()>> queued = std::move(callOnAvailable);
+    callOnAvailable.clear();
+    for (const auto& call : queued)
+        call();
+    sdkInitCompleted = true;
 }
 
 bool MaxMediation::QueueUntilAvailable(std::function<void()> call) {
