@@ -175,14 +175,6 @@ void AdmobMediation::OnInitialize() {
     });
 }
 
-void AdmobMediation::WhenAvailable(std::function<void()> call) {
-    if (sdkInitCompleted) {
-        call();
-        return;
-    }
-    callOnAvailable.push_back(std::move(call));
-}
-
 // Slot creation.
 
 void AdmobMediation::InitAOA(AdmobSettings& settings) {

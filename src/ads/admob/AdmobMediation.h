@@ -109,8 +109,6 @@ private:
     void InitBannerAd(AdmobSettings& settings);
     void InitMRecAd(AdmobSettings& settings);
     void OnBannerChanged(float height);
-    // Runs `call` now when the SDK is ready, else once it is.
-    void WhenAvailable(std::function<void()> call);
 
     std::unique_ptr<BannerAdmob> banner;
     std::unique_ptr<MRecAdmob> mrec;

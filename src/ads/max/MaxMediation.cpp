@@ -47,15 +47,16 @@ MediationEvents<AdInfo>& MaxMediation::Events() {
 MaxMediation::MaxMediation() = default;
 
 MaxMediation::~MaxMediation() {
-    if (initializedToken_ != 0)
-        platform::max::MaxSdk::Get()->Callbacks().OnSdkInitializedEvent.Unsubscribe(initializedToken_);
+    if (sdk_ && initializedToken_ != 0)
+        sdk_->Callbacks().OnSdkInitializedEvent.Unsubscribe(initializedToken_);
 }
 
 void MaxMediation::OnAwake() {
     AdmobSettings* admob = AdmobSettings::Instance();
     MaxSettings* settings = MaxSettings::Instance();
     const bool enableLog = admob && admob->EnableLog;
-    const auto sdk = platform::max::MaxSdk::Get();
+    sdk_ = platform::max::MaxSdk::Get();
+    platform::max::MaxSdk* const sdk = sdk_.get();
     engine::Log::Info(
         fmt::format("[Ads.Max] SDK Initializing version={0} log={1}", sdk->Version(), enableLog));
     if (settings) {
@@ -83,26 +84,30 @@ void MaxMediation::OnAwake() {
 
 void MaxMediation::OnSdkInitialized() {
     Logs::Log("[Ads.Max] MAX SDK Initialized");
-    Excutor::Schedule(
-        [weak = std::weak_ptr<bool>(alive_), this] {
-            if (weak.expired()) return;
-            MaxSettings* settings = MaxSettings::Instance();
-            AdmobSettings* admob = AdmobSettings::Instance();
-            if (settings && admob) {
-                const bool enableLog = admob->EnableLog;
-                InitAppOpenAd(*settings, *admob);
-                InitInterstitialAd(*settings, enableLog);
-                InitRewardedVideoAd(*settings, enableLog);
-                InitBannerAd(*settings, enableLog);
-                InitMRecAd(*settings, enableLog);
-            }
-            std::vector<std::function<void()>> queued = std::move(callOnAvailable);
-            callOnAvailable.clear();
-            for (const auto& call : queued)
-                call();
-            sdkInitCompleted = true;
-        },
-        0, false);
+    Excutor::Schedule(MakeSlots(alive_), 0, false);
+}
+
+engine::Routine MaxMediation::MakeSlots(std::weak_ptr<bool> alive) {
+    if (!alive.expired() && Initialized()) Instance()->InitSlots();
+    co_return;
+}
+
+void MaxMediation::InitSlots() {
+    MaxSettings* settings = MaxSettings::Instance();
+    AdmobSettings* admob = AdmobSettings::Instance();
+    if (settings && admob) {
+        const bool enableLog = admob->EnableLog;
+        InitAppOpenAd(*settings, *admob);
+        InitInterstitialAd(*settings, enableLog);
+        InitRewardedVideoAd(*settings, enableLog);
+        InitBannerAd(*settings, enableLog);
+        InitMRecAd(*settings, enableLog);
+    }
+    std::vector<std::function<void()>> queued = std::move(callOnAvailable);
+    callOnAvailable.clear();
+    for (const auto& call : queued)
+        call();
+    sdkInitCompleted = true;
 }
 
 bool MaxMediation::QueueUntilAvailable(std::function<void()> call) {
@@ -370,7 +375,7 @@ void MaxMediation::SetLogEnable(bool logEnable) {
 
 void MaxMediation::ShowDebugger() {
     if (!sdkInitCompleted) return;
-    platform::max::MaxSdk::Get()->ShowMediationDebugger();
+    sdk_->ShowMediationDebugger();
 }
 
 }  // namespace vyn::api::ads

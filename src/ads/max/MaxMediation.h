@@ -16,6 +16,7 @@
 #include "ads/MediationEvents.h"
 #include "core/SingletonBehaviour.h"
 #include "engine/core/Math.h"
+#include "engine/world/Routine.h"
 #include "platform/ads/max/MaxSdk.h"
 
 namespace vyn::api::ads {
@@ -82,6 +83,12 @@ protected:
 
 private:
     void OnSdkInitialized();
+    // The slots are made, and the queued calls run, by a scheduled routine rather than a task:
+    // a task runs under the scheduler's task lock, and a MAX slot subscribes to the SDK's events
+    // when it is made, while the SDK's thread raises them under their lock and hands them over
+    // through the scheduler.
+    static engine::Routine MakeSlots(std::weak_ptr<bool> alive);
+    void InitSlots();
     void InitAppOpenAd(MaxSettings& settings, AdmobSettings& admob);
     void InitInterstitialAd(MaxSettings& settings, bool enableLog);
     void InitRewardedVideoAd(MaxSettings& settings, bool enableLog);
@@ -97,6 +104,9 @@ private:
     std::unique_ptr<RewardedVideoMax> rewardVideo;
     bool sdkInitCompleted = false;
     std::vector<std::function<void()>> callOnAvailable;
+    // The SDK started in OnAwake: its initialised event is unsubscribed from it, whatever is
+    // installed by then.
+    std::shared_ptr<platform::max::MaxSdk> sdk_;
     platform::max::MaxEvent<const platform::max::SdkConfiguration&>::Token initializedToken_ = 0;
     // Answers of the SDK thread find the adapter through this; it expires with the adapter.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
