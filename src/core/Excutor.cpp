@@ -103,15 +103,20 @@ engine::Routine Excutor::IEWaitInternet(engine::Routine routine) {
 void Excutor::ExcuteTasks() {
     Queues& q = *queues_;
     if (q.taskCount.load(std::memory_order_acquire) > 0) {
-        // The task runs under the lock; an exception leaves through here with the lock released,
-        // and no routine is started in this frame.
-        std::lock_guard lock(q.tasksLock);
-        if (!q.tasks.empty()) {
-            std::function<void()> task = std::move(q.tasks.front());
-            q.tasks.pop_front();
-            q.taskCount.fetch_sub(1, std::memory_order_release);
-            if (task) task();
+        std::function<void()> task;
+        {
+            std::lock_guard lock(q.tasksLock);
+            if (!q.tasks.empty()) {
+                task = std::move(q.tasks.front());
+                q.tasks.pop_front();
+                q.taskCount.fetch_sub(1, std::memory_order_release);
+            }
         }
+        // Run after the lock is released, so that a thread handing work over never waits for a
+        // task: an SDK thread may hand over while it holds a lock of its own that the task takes
+        // (subscribing to the SDK's events). An exception leaves through here, and no routine is
+        // started in this frame.
+        if (task) task();
     }
     if (q.enumeratorCount.load(std::memory_order_acquire) > 0) {
         engine::Routine routine;

@@ -5,9 +5,9 @@
 // order they were queued.
 //
 // Schedule may be called from any thread once the instance exists (start-up creates it on the
-// main thread); tasks run and routines start only on the main thread. A task runs while the task
-// queue's lock is held, so a producer that schedules meanwhile waits for it; the locks are
-// re-entrant, so a task may schedule more work.
+// main thread); tasks run and routines start only on the main thread. A task is taken from its
+// queue under the queue's lock and run after the lock is released, so a producer never waits for a
+// task to finish; a task may schedule more work.
 #include <atomic>
 #include <deque>
 #include <functional>

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -42,6 +44,36 @@ TEST_F(Scheduler, TasksWithoutDelayRunOnePerFrameInOrder) {
     ASSERT_EQ(frames.size(), 3u);
     EXPECT_EQ(frames[1], frames[0] + 1);
     EXPECT_EQ(frames[2], frames[1] + 1);
+}
+
+// A task that waits for another thread which hands work over meanwhile (as an SDK thread does
+// while it holds a lock the task needs): the hand-over must not wait for the task.
+TEST_F(Scheduler, AThreadHandingOverWorkDoesNotWaitForTheRunningTask) {
+    struct Shared {
+        std::promise<void> handedOver;
+        std::atomic<bool> ranLater{false};
+    };
+    const auto shared = std::make_shared<Shared>();
+    std::future_status waited = std::future_status::timeout;
+    vyn::Excutor::Schedule(
+        [&waited, shared] {
+            std::thread producer([shared] {
+                vyn::Excutor::Schedule([shared] { shared->ranLater = true; }, 0, false);
+                shared->handedOver.set_value();
+            });
+            // Bounded, and the producer let go when it is stuck, so that a regression fails
+            // instead of hanging the suite.
+            waited = shared->handedOver.get_future().wait_for(std::chrono::seconds(10));
+            if (waited == std::future_status::ready) {
+                producer.join();
+            } else {
+                producer.detach();
+            }
+        },
+        0, false);
+    Step(3);
+    ASSERT_EQ(waited, std::future_status::ready);
+    EXPECT_TRUE(shared->ranLater);
 }
 
 TEST_F(Scheduler, ADelayIsRealTimeAndRunsWhileTheGameIsPaused) {

@@ -83,10 +83,8 @@ protected:
 
 private:
     void OnSdkInitialized();
-    // The slots are made, and the queued calls run, by a scheduled routine rather than a task:
-    // a task runs under the scheduler's task lock, and a MAX slot subscribes to the SDK's events
-    // when it is made, while the SDK's thread raises them under their lock and hands them over
-    // through the scheduler.
+    // The slots are made, and the queued calls run, by a routine the scheduler starts on the main
+    // thread once the SDK reported initialised.
     static engine::Routine MakeSlots(std::weak_ptr<bool> alive);
     void InitSlots();
     void InitAppOpenAd(MaxSettings& settings, AdmobSettings& admob);

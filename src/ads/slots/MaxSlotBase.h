@@ -8,9 +8,9 @@
 // load timed out counts for the retry's load when that one is awaited. Main thread only; see
 // AdSlot for the hand-over of SDK events.
 //
-// WARNING: destroy a MAX slot outside the scheduler's tasks. Its destructor unsubscribes from the
-// SDK's events, which waits for an event being raised on the SDK thread; that raise hands over
-// through the scheduler, which waits for the task being run.
+// NOTE: its destructor unsubscribes from the SDK's events, which waits for an event being raised
+// on the SDK thread; that raise only hands over to the scheduler, which never waits for the main
+// thread, so a slot may be destroyed anywhere on the main thread.
 #include <functional>
 #include <memory>
 #include <string>
