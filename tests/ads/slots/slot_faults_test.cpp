@@ -276,4 +276,41 @@ TEST_F(SlotFaults, AnAdWhoseShowFailedIsLetGoSoThatARepeatedFailureEndsNoLaterSh
     EXPECT_EQ(nextCloses, 1);
 }
 
+TEST_F(SlotFaults, AMaxRewardRepeatedFromThePreviousShowGoesToNoLaterShow) {
+    RewardedVideoMax slot("rw-1", false);
+    max::RewardedAdCallbacks& events = maxSdk->callbacks.Rewarded;
+    const auto info = [](const std::string& creative) {
+        max::AdInfo value = FakeMaxSdk::Info("rw-1");
+        value.CreativeIdentifier = creative;
+        return value;
+    };
+    const auto load = [&](const std::string& creative) {
+        slot.Request();
+        Advance(1.2);
+        maxSdk->ready.insert("rw-1");
+        events.OnAdLoadedEvent.Raise("rw-1", info(creative));
+        Settle();
+    };
+    const max::Reward reward{"coins", 1};
+    int firstRewards = 0, secondRewards = 0;
+    load("creative-1");
+    slot.Show(
+        "p", [&] { ++firstRewards; }, nullptr);
+    events.OnAdReceivedRewardEvent.Raise("rw-1", reward, info("creative-1"));
+    events.OnAdHiddenEvent.Raise("rw-1", info("creative-1"));
+    Settle();
+    ASSERT_EQ(firstRewards, 1);
+
+    load("creative-2");
+    slot.Show(
+        "p", [&] { ++secondRewards; }, nullptr);
+    events.OnAdReceivedRewardEvent.Raise("rw-1", reward, info("creative-1"));  // the SDK repeats it
+    Settle();
+    EXPECT_EQ(secondRewards, 0);
+    events.OnAdReceivedRewardEvent.Raise("rw-1", reward, info("creative-2"));
+    Settle();
+    EXPECT_EQ(secondRewards, 1);
+    EXPECT_EQ(firstRewards, 1);
+}
+
 }  // namespace
