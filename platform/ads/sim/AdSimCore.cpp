@@ -145,7 +145,8 @@ Sheet CardSheet(const Card& card, double elapsed) {
             .name = "TestAd",
             .title = "Test Ad",
             .lines = {fmt::format("{} · {}", card.network, card.format), CountdownLine(card, elapsed)},
-            .buttons = {{.id = "Close", .label = "Close", .corner = true}, {.id = "Click", .label = "Learn more"}}};
+            .buttons = {{.id = "Close", .label = "Close", .corner = true},
+                        {.id = "Click", .label = "Learn more"}}};
 }
 
 bool IsMRec(std::string_view format) {
