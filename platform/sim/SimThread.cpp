@@ -78,6 +78,8 @@ void SimThread::Post(Duration delay, std::function<void()> job) {
     std::lock_guard lock(state.mutex);
     if (state.stopping) return;
     state.jobs.emplace(state.Elapsed() + std::max(delay, Duration::zero()), std::move(job));
+    // A manual clock's jobs run only inside an Advance, which wakes the thread itself.
+    if (state.manual && !state.advancing) return;
     // Under the lock, and nothing of this object after it: the job may destroy its owner (and this
     // thread object) as soon as the lock is let go; the state lives on with the thread.
     state.wake.notify_all();
@@ -94,9 +96,12 @@ void SimThread::Advance(Duration step) {
     }
     std::unique_lock lock(state_->mutex);
     state_->manualTarget = state_->manualNow + std::max(step, Duration::zero());
-    state_->advancing = true;
-    state_->wake.notify_all();
-    state_->idle.wait(lock, [this] { return state_->DueJobsDone(); });
+    // With nothing due by the target the clock just moves on; the thread sleeps through it.
+    if (!state_->DueJobsDone()) {
+        state_->advancing = true;
+        state_->wake.notify_all();
+        state_->idle.wait(lock, [this] { return state_->DueJobsDone(); });
+    }
     state_->manualNow = state_->manualTarget;
     state_->advancing = false;
 }

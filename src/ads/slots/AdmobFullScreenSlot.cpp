@@ -133,6 +133,9 @@ void AdmobFullScreenSlot::OnDismissed(std::uint64_t adId) {
 void AdmobFullScreenSlot::OnFailedToShow(std::uint64_t adId, const gma::AdError& error) {
     if (!OnScreen(adId)) return;
     EndShow();
+    // The ad is not offered again: a repeated report of this failure could not be told from a
+    // failure of its next show, which it would end.
+    if (adId == adId_) ReleaseAd(true);
     OnAdFullScreenContentFailed(error);
 }
 

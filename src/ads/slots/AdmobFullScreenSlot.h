@@ -5,7 +5,8 @@
 // until then even when a new load replaces the held one. Per show, the opened report counts once
 // and the close callback runs once; reports of an object that is neither held nor on screen, and
 // reports of a show that already ended (a reward too: the SDK reports it before the close), are
-// ignored. Main thread only.
+// ignored. An ad whose show failed is let go (the next load replaces it), so that a repeated
+// report of the failure cannot end a later show of the same ad. Main thread only.
 #include <cstdint>
 #include <functional>
 #include <memory>

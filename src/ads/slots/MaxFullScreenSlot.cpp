@@ -6,6 +6,7 @@ namespace max = platform::max;
 
 void MaxFullScreenSlot::ListenFullScreen(max::FullScreenAdCallbacks& events) {
     Listen(events.OnAdLoadedEvent, [this](const std::string& unit, const max::AdInfo& info) {
+        if (unit == AdSlotId()) loadedCreative_ = info.CreativeIdentifier;
         if (TakeLoadAnswer(unit)) OnAdLoaded(unit, info);
     });
     Listen(events.OnAdLoadFailedEvent, [this](const std::string& unit, const max::ErrorInfo& error) {
@@ -40,6 +41,7 @@ void MaxFullScreenSlot::StartShow(std::function<void()> close) {
     inShow_ = true;
     displayed_ = false;
     paid_ = false;
+    shownCreative_ = loadedCreative_;
 }
 
 void MaxFullScreenSlot::OnAdFullScreenContentClosed(const std::string& unit, const max::AdInfo& info) {

@@ -11,7 +11,7 @@ RewardedVideoMax::RewardedVideoMax(std::string adSlotId, bool enableLog)
     max::RewardedAdCallbacks& events = Sdk().Callbacks().Rewarded;
     ListenFullScreen(events);
     Listen(events.OnAdReceivedRewardEvent,
-           [this](const std::string&, const max::Reward&, const max::AdInfo&) { OnEarnedReward(); });
+           [this](const std::string&, const max::Reward&, const max::AdInfo& info) { OnEarnedReward(info); });
 }
 
 void RewardedVideoMax::DoRequest() {
@@ -38,8 +38,8 @@ void RewardedVideoMax::Show(const std::string& placement, std::function<void()> 
     Sdk().ShowRewardedAd(AdSlotId(), Placement());
 }
 
-void RewardedVideoMax::OnEarnedReward() {
-    if (!InShow() || !onRewardSuccess_) return;
+void RewardedVideoMax::OnEarnedReward(const max::AdInfo& info) {
+    if (!InShow() || !onRewardSuccess_ || !OfShownAd(info)) return;
     Log("OnEarnedReward successfully.");
     const std::function<void()> reward = std::exchange(onRewardSuccess_, nullptr);
     Invoke(reward);

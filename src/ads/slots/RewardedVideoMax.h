@@ -1,6 +1,6 @@
 #pragma once
-// The MAX rewarded-video slot: onRewardSuccess runs once per show when the reward is received
-// during the show (the SDK reports it before the hidden event). Main thread only.
+// The MAX rewarded-video slot: onRewardSuccess runs once per show when the reward for its ad is
+// received during the show (the SDK reports it before the hidden event). Main thread only.
 #include <functional>
 #include <string>
 
@@ -22,7 +22,8 @@ protected:
     void DoRequest() override;
 
 private:
-    void OnEarnedReward();
+    // A reward of another ad than the shown one (the SDK repeating the previous show's) is ignored.
+    void OnEarnedReward(const platform::max::AdInfo& info);
 
     std::function<void()> onRewardSuccess_;
 };

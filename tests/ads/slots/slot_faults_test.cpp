@@ -234,4 +234,83 @@ TEST_F(SlotFaults, AnAdOnScreenStaysUntilItsCloseWhenANewLoadReplacesTheHeldOne)
     EXPECT_TRUE(aoa.IsLoaded());
 }
 
+TEST_F(SlotFaults, AnAdWhoseShowFailedIsLetGoSoThatARepeatedFailureEndsNoLaterShow) {
+    InterstitialAdmob slot("inter-1", false);
+    Watch(slot);
+    slot.Request();
+    Advance(1.2);
+    auto refused = std::static_pointer_cast<fake_ads::FakeInterstitialAd>(mobileAds->loads.back().fill());
+    Settle();
+    int closes = 0;
+    slot.Show("p", [&] { ++closes; });
+    refused->FailToShow();
+    refused->shows = 0;  // refused without being used up, as while the application is in the background
+    Settle();
+    ASSERT_EQ(closes, 1);
+
+    // The next show does not offer the same ad again, so the SDK's repeated failure ends nothing.
+    int secondCloses = 0;
+    slot.Show("p", [&] { ++secondCloses; });
+    EXPECT_EQ(refused->shows, 0);
+    EXPECT_EQ(secondCloses, 1);  // nothing to show
+    refused->FailToShow();
+    Settle();
+    EXPECT_EQ(secondCloses, 1);
+    EXPECT_EQ(Seen("failedToShow Inter 6_not ready"), 1);
+    EXPECT_TRUE(refused->destroyed);
+
+    // A new ad fills the slot, and its show ends with its own close.
+    slot.Request();
+    Advance(1.2);
+    ASSERT_EQ(mobileAds->loads.size(), 2u);
+    auto next = std::static_pointer_cast<fake_ads::FakeInterstitialAd>(mobileAds->loads.back().fill());
+    Settle();
+    int nextCloses = 0;
+    slot.Show("p", [&] { ++nextCloses; });
+    ASSERT_EQ(next->shows, 1);
+    refused->FailToShow();
+    Settle();
+    EXPECT_EQ(nextCloses, 0);
+    next->Dismiss();
+    Settle();
+    EXPECT_EQ(nextCloses, 1);
+}
+
+TEST_F(SlotFaults, AMaxRewardRepeatedFromThePreviousShowGoesToNoLaterShow) {
+    RewardedVideoMax slot("rw-1", false);
+    max::RewardedAdCallbacks& events = maxSdk->callbacks.Rewarded;
+    const auto info = [](const std::string& creative) {
+        max::AdInfo value = FakeMaxSdk::Info("rw-1");
+        value.CreativeIdentifier = creative;
+        return value;
+    };
+    const auto load = [&](const std::string& creative) {
+        slot.Request();
+        Advance(1.2);
+        maxSdk->ready.insert("rw-1");
+        events.OnAdLoadedEvent.Raise("rw-1", info(creative));
+        Settle();
+    };
+    const max::Reward reward{"coins", 1};
+    int firstRewards = 0, secondRewards = 0;
+    load("creative-1");
+    slot.Show(
+        "p", [&] { ++firstRewards; }, nullptr);
+    events.OnAdReceivedRewardEvent.Raise("rw-1", reward, info("creative-1"));
+    events.OnAdHiddenEvent.Raise("rw-1", info("creative-1"));
+    Settle();
+    ASSERT_EQ(firstRewards, 1);
+
+    load("creative-2");
+    slot.Show(
+        "p", [&] { ++secondRewards; }, nullptr);
+    events.OnAdReceivedRewardEvent.Raise("rw-1", reward, info("creative-1"));  // the SDK repeats it
+    Settle();
+    EXPECT_EQ(secondRewards, 0);
+    events.OnAdReceivedRewardEvent.Raise("rw-1", reward, info("creative-2"));
+    Settle();
+    EXPECT_EQ(secondRewards, 1);
+    EXPECT_EQ(firstRewards, 1);
+}
+
 }  // namespace
