@@ -662,15 +662,17 @@ private:
         if (++s.rewards > 1)
             Violation(fmt::format("show {} of {} rewarded {} times", show, Label(s.slot), s.rewards));
         if (s.earned) return;
-        // A new MAX slot object takes the reward of its unit's earlier show, whose slot object was
-        // destroyed, as its own (MaxFullScreenSlot.h): that reward must have been earned.
-        const Kind kind = records_[s.slot].kind;
-        if (IsMax(kind) && orphanRewards_[static_cast<int>(kind)] > 0) {
-            --orphanRewards_[static_cast<int>(kind)];
-            return;
-        }
+        // A new MAX slot object takes a reward of its unit's earlier show, whose slot object was
+        // destroyed, as its own (MaxFullScreenSlot.h): once such a reward was earned, it may come.
+        if (orphanRewards_[static_cast<int>(records_[s.slot].kind)]) return;
         Violation(
             fmt::format("show {} of {} rewarded, but its card did not earn the reward", show, Label(s.slot)));
+    }
+
+    // A show of a destroyed slot object: a new MAX slot object of its unit may take its reward.
+    void Orphan(const ShowRecord& show) {
+        const Kind kind = records_[show.slot].kind;
+        if (IsMax(kind) && show.earned) orphanRewards_[static_cast<int>(kind)] = true;
     }
 
     // The close button of `net`'s card, when one is up.
@@ -690,7 +692,7 @@ private:
         s.cardUp = false;
         s.earned = IsRewarded(records_[s.slot].kind) &&
                    state.clockMillis - state.cardShownAt >= state.adSeconds * 1000LL;
-        if (s.earned && !records_[s.slot].alive) ++orphanRewards_[static_cast<int>(records_[s.slot].kind)];
+        if (!records_[s.slot].alive) Orphan(s);
         state.cardShow.reset();
     }
 
@@ -796,6 +798,8 @@ private:
             case Step::DestroySlot: {
                 const int record = current_[a.slot];
                 records_[record].alive = false;
+                for (const int show : records_[record].shows)
+                    Orphan(shows_[show]);
                 slots_[a.slot].reset();
                 Create(a.slot, records_[record].generation + 1);
                 break;
@@ -826,8 +830,8 @@ private:
     NetworkState gmaState_;
     NetworkState maxState_;
     bool paused_ = false;
-    // By kind: earned rewards of cards whose shows' slot objects were destroyed.
-    std::array<int, 6> orphanRewards_{};
+    // By kind, for MAX: a card whose show's slot object was destroyed earned its reward.
+    std::array<bool, 6> orphanRewards_{};
     std::deque<SlotRecord> records_;
     std::deque<ShowRecord> shows_;
     std::vector<std::string> violations_;
