@@ -44,19 +44,32 @@ engine::ApplicationConfig AppConfig(const GameOptions& options) {
 }
 
 // The device's SDKs are simulated, each set from its settings file in the data folder and then
-// from the command line.
-void InstallSimulators(const GameOptions& options) {
-    platform::sim::ReachabilitySimSettings reachability = platform::sim::ReachabilitySimSettings::Load();
-    if (const auto chosen = platform::ParseNetworkReachability(options.reachability))
-        reachability.internetReachability = *chosen;
-    platform::sim::ReachabilitySim::Install(reachability);
-    platform::sim::VibratorSim::Install(platform::sim::VibratorSimSettings::Load());
-    platform::sim::AdvertisingIdSim::Install(platform::sim::AdvertisingIdSimSettings::Load());
-    platform::sim::FirebaseAppSim::Install(platform::sim::FirebaseAppSimSettings::Load());
-    platform::sim::RemoteConfigSimSettings remote = platform::sim::RemoteConfigSimSettings::Load();
-    if (!options.remoteConfig.empty()) remote.templateSource = options.remoteConfig;
-    platform::sim::RemoteConfigSim::Install(remote);
-}
+// from the command line, for as long as the object lives: its end puts the devices without them
+// back, which stops the simulators' threads while the program can still log what they answer.
+class Simulators {
+public:
+    explicit Simulators(const GameOptions& options) {
+        platform::sim::ReachabilitySimSettings reachability = platform::sim::ReachabilitySimSettings::Load();
+        if (const auto chosen = platform::ParseNetworkReachability(options.reachability))
+            reachability.internetReachability = *chosen;
+        platform::sim::ReachabilitySim::Install(reachability);
+        platform::sim::VibratorSim::Install(platform::sim::VibratorSimSettings::Load());
+        platform::sim::AdvertisingIdSim::Install(platform::sim::AdvertisingIdSimSettings::Load());
+        platform::sim::FirebaseAppSim::Install(platform::sim::FirebaseAppSimSettings::Load());
+        platform::sim::RemoteConfigSimSettings remote = platform::sim::RemoteConfigSimSettings::Load();
+        if (!options.remoteConfig.empty()) remote.templateSource = options.remoteConfig;
+        platform::sim::RemoteConfigSim::Install(remote);
+    }
+    ~Simulators() {
+        platform::firebase::remote_config::RemoteConfig::Install(nullptr);
+        platform::firebase::App::Install(nullptr);
+        platform::adid::AdvertisingIdClient::Install(nullptr);
+        platform::Vibrator::Install(nullptr);
+        platform::Reachability::Install(nullptr);
+    }
+    Simulators(const Simulators&) = delete;  // deleted on purpose: one set per run
+    Simulators& operator=(const Simulators&) = delete;
+};
 
 std::optional<std::string> ReadFile(const std::string& path) {
     std::ifstream in(path);
@@ -156,7 +169,7 @@ int RunGame(const GameOptions& options) {
         std::fprintf(stderr, "Cannot write the mix to %s\n", options.wavPath.c_str());
         return 1;
     }
-    InstallSimulators(options);
+    const Simulators simulators(options);
     const AdSimulators ads(host->engine(),
                            {.headless = headless != nullptr, .autoCloseSeconds = options.adsAutoClose});
     std::optional<StartupTimings> timings;
