@@ -6,6 +6,9 @@ namespace max = platform::max;
 
 void MaxFullScreenSlot::ListenFullScreen(max::FullScreenAdCallbacks& events) {
     Listen(events.OnAdLoadedEvent, [this](const std::string& unit, const max::AdInfo& info) {
+        // "Loaded" for the slot's unit while the SDK holds no ready ad is a repeat of an earlier
+        // answer whose ad has been shown since; taking it would end the awaited load without an ad.
+        if (unit == AdSlotId() && !IsLoaded()) return;
         if (unit == AdSlotId()) loadedCreative_ = info.CreativeIdentifier;
         if (TakeLoadAnswer(unit)) OnAdLoaded(unit, info);
     });

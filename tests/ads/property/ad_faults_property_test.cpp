@@ -29,7 +29,8 @@
 // here: the data folder holds a file named "sim" where their journals would go, so each drops its
 // records (and logs that once); writing them would add half again to the cost of a schedule.
 //
-// A failure names the schedule as rapidcheck shrank it, and the seed of the run:
+// Every run draws the same schedules (a fixed seed); RC_PARAMS="seed=<seed>" draws others. A
+// failure names the schedule as rapidcheck shrank it, and the seed of the run:
 // RC_PARAMS="seed=<seed>" runs the same schedules again (with --gtest_filter=<suite.test> for the
 // one property that failed), and the RC_PARAMS="reproduce=..." that rapidcheck prints at the end
 // runs the shrunk schedule alone.
@@ -861,6 +862,8 @@ protected:
         engine::Log::SetConsoleEnabled(true);
     }
 
+    static constexpr std::uint64_t kSeed = 20261223;
+
     // Runs TONKLE_PROPERTY_SCHEDULES schedules over slots of `kinds` (RC_PARAMS's max_success
     // instead, when it names one).
     void Check(const std::vector<Kind>& kinds) {
@@ -868,6 +871,9 @@ protected:
         const char* given = std::getenv("RC_PARAMS");
         if (!given || std::string_view(given).find("max_success") == std::string_view::npos)
             params.maxSuccess = TONKLE_PROPERTY_SCHEDULES;
+        // The same schedules every run, as every test here repeats itself; RC_PARAMS="seed=..."
+        // draws others.
+        if (!given || std::string_view(given).find("seed") == std::string_view::npos) params.seed = kSeed;
         const testing::TestInfo& test = *testing::UnitTest::GetInstance()->current_test_info();
         const rc::detail::TestMetadata metadata{
             .id = fmt::format("{}/{}", test.test_suite_name(), test.name()), .description = test.name()};

@@ -276,6 +276,32 @@ TEST_F(SlotFaults, AnAdWhoseShowFailedIsLetGoSoThatARepeatedFailureEndsNoLaterSh
     EXPECT_EQ(nextCloses, 1);
 }
 
+// MAX names only the unit: a repeated "loaded" of an ad shown since must not end the next load,
+// whose real answer (a failure here) then retries.
+TEST_F(SlotFaults, AMaxLoadedRepeatedAfterItsAdWasShownDoesNotEndTheNextLoad) {
+    InterstitialMax slot("inter-1", false);
+    Watch(slot);
+    max::FullScreenAdCallbacks& events = maxSdk->callbacks.Interstitial;
+    slot.Request();
+    Advance(1.2);
+    maxSdk->ready.insert("inter-1");
+    events.OnAdLoadedEvent.Raise("inter-1", FakeMaxSdk::Info("inter-1"));
+    Settle();
+    slot.Show("p", nullptr);
+    events.OnAdHiddenEvent.Raise("inter-1", FakeMaxSdk::Info("inter-1"));
+    Settle();
+    slot.Request();
+    Advance(1.2);
+    journal.clear();
+    events.OnAdLoadedEvent.Raise("inter-1", FakeMaxSdk::Info("inter-1"));  // the SDK repeats it
+    Settle();
+    EXPECT_TRUE(slot.IsRequesting()) << "the load goes on";
+    events.OnAdLoadFailedEvent.Raise("inter-1", FakeMaxSdk::Error());
+    Settle();
+    EXPECT_EQ(journal, (std::vector<std::string>{"failedToLoad Inter NoFill_no fill", "newRequest false p"}));
+    EXPECT_FALSE(slot.IsRequesting());
+}
+
 TEST_F(SlotFaults, AMaxRewardRepeatedFromThePreviousShowGoesToNoLaterShow) {
     RewardedVideoMax slot("rw-1", false);
     max::RewardedAdCallbacks& events = maxSdk->callbacks.Rewarded;
