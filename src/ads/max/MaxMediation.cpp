@@ -84,12 +84,11 @@ void MaxMediation::OnAwake() {
 
 void MaxMediation::OnSdkInitialized() {
     Logs::Log("[Ads.Max] MAX SDK Initialized");
-    Excutor::Schedule(MakeSlots(alive_), 0, false);
-}
-
-engine::Routine MaxMediation::MakeSlots(std::weak_ptr<bool> alive) {
-    if (!alive.expired() && Initialized()) Instance()->InitSlots();
-    co_return;
+    Excutor::Schedule(
+        [weak = std::weak_ptr<bool>(alive_)] {
+            if (!weak.expired() && Initialized()) Instance()->InitSlots();
+        },
+        0, false);
 }
 
 void MaxMediation::InitSlots() {

@@ -16,7 +16,6 @@
 #include "ads/MediationEvents.h"
 #include "core/SingletonBehaviour.h"
 #include "engine/core/Math.h"
-#include "engine/world/Routine.h"
 #include "platform/ads/max/MaxSdk.h"
 
 namespace vyn::api::ads {
@@ -83,9 +82,8 @@ protected:
 
 private:
     void OnSdkInitialized();
-    // The slots are made, and the queued calls run, by a routine the scheduler starts on the main
-    // thread once the SDK reported initialised.
-    static engine::Routine MakeSlots(std::weak_ptr<bool> alive);
+    // Makes the slots and runs the queued calls, as a task scheduled once the SDK reported
+    // initialised.
     void InitSlots();
     void InitAppOpenAd(MaxSettings& settings, AdmobSettings& admob);
     void InitInterstitialAd(MaxSettings& settings, bool enableLog);
