@@ -53,7 +53,19 @@ constexpr AdSimCore::Duration kDuplicateGap = 50ms;
 // The card's countdown is redrawn once a second.
 constexpr AdSimCore::Duration kTick = 1s;
 
-const char* FaultName(AdFault fault) {
+std::mt19937_64 Seeded(std::uint64_t seed) {
+    if (seed != 0) return std::mt19937_64(seed);
+    std::random_device device;
+    return std::mt19937_64((static_cast<std::uint64_t>(device()) << 32) ^ device());
+}
+
+int WholeSeconds(double seconds) {
+    return static_cast<int>(std::ceil(seconds));
+}
+
+}  // namespace
+
+const char* ToString(AdFault fault) {
     switch (fault) {
         case AdFault::Duplicate:
             return "duplicate";
@@ -68,18 +80,6 @@ const char* FaultName(AdFault fault) {
     }
     return "none";
 }
-
-std::mt19937_64 Seeded(std::uint64_t seed) {
-    if (seed != 0) return std::mt19937_64(seed);
-    std::random_device device;
-    return std::mt19937_64((static_cast<std::uint64_t>(device()) << 32) ^ device());
-}
-
-int WholeSeconds(double seconds) {
-    return static_cast<int>(std::ceil(seconds));
-}
-
-}  // namespace
 
 AdSimSettings AdSimSettings::Load(std::string_view network) {
     return Read(SimSettings::Load(network, Keys()));
@@ -322,7 +322,7 @@ void AdSimCore::Arrive(Pending pending) {
     }
     if (fault == AdFault::WhilePaused && !alive) return;
     if (fault != AdFault::None)
-        journal_.Append({{"event", "fault"}, {"fault", FaultName(fault)}, {"callback", pending.what}});
+        journal_.Append({{"event", "fault"}, {"fault", ToString(fault)}, {"callback", pending.what}});
     if (fault == AdFault::Drop) return;
     // Posted before the first run: the callback may let go of the simulator's last owner.
     if (fault == AdFault::Duplicate) thread_.Post(kDuplicateGap, pending.callback);

@@ -33,6 +33,9 @@ struct AdFaultRates {
 
 enum class AdFault { None, Duplicate, Drop, AfterDestroy, WhilePaused };
 
+// The fault's name in the journal: "none", "duplicate", "drop", "afterDestroy", "whilePaused".
+const char* ToString(AdFault fault);
+
 struct AdSimSettings {
     bool manual = false;     // the test moves the clock (Advance); nothing runs before
     std::uint64_t seed = 0;  // 0: a fresh seed each run; any other: the same decisions every run

@@ -137,22 +137,6 @@ const char* NameOf(Net net) {
     return net == Net::Gma ? "gma" : "max";
 }
 
-const char* NameOf(AdFault fault) {
-    switch (fault) {
-        case AdFault::None:
-            return "none";
-        case AdFault::Duplicate:
-            return "duplicate";
-        case AdFault::Drop:
-            return "drop";
-        case AdFault::AfterDestroy:
-            return "afterDestroy";
-        case AdFault::WhilePaused:
-            break;
-    }
-    return "whilePaused";
-}
-
 constexpr const char* kPlacements[] = {"", "level_end", "shop"};
 
 // One simulator's settings for a schedule.
@@ -207,7 +191,7 @@ void showValue(const NetworkSchedule& n, std::ostream& os) {
         "{{seed {} fill {} loadError {} showFailure {} duplicate {} drop {} afterDestroy {} whilePaused {} "
         "adSeconds {} loadMillis {} forced {}}}",
         n.seed, n.fillRate, n.loadErrorRate, n.showFailureRate, n.duplicate, n.drop, n.afterDestroy,
-        n.whilePaused, n.adSeconds, n.loadMillis, NameOf(n.forced));
+        n.whilePaused, n.adSeconds, n.loadMillis, platform::sim::ToString(n.forced));
 }
 
 std::string Describe(const Action& a) {
@@ -236,7 +220,7 @@ std::string Describe(const Action& a) {
         case Step::AutoRequest:
             return fmt::format("AutoRequest slot {} {}", a.slot, a.on);
         case Step::ForceFault:
-            return fmt::format("ForceFault {} {}", network, NameOf(a.fault));
+            return fmt::format("ForceFault {} {}", network, platform::sim::ToString(a.fault));
     }
     return "?";
 }
