@@ -2,7 +2,7 @@
 
 #include "ads/settings/AdmobSettings.h"
 #include "analytics/Tracking.h"
-#include "ui/NoticeText.h"
+#include "overlay/NoticeText.h"
 
 namespace vyn::api::ads {
 

@@ -4,14 +4,14 @@
 
 #include <fmt/format.h>
 
-#include "ads/AOAOpenTrigger.h"
 #include "ads/AdsManager.h"
 #include "analytics/Tracking.h"
+#include "app/AOAOpenTrigger.h"
 #include "app/Transition.h"
-#include "app/UserData.h"
 #include "audio/SFX.h"
 #include "core/Excutor.h"
 #include "core/Logs.h"
+#include "core/data/UserData.h"
 #include "engine/core/Time.h"
 #include "engine/tween/Tween.h"
 #include "engine/world/Find.h"

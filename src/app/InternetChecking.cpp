@@ -3,11 +3,11 @@
 #include <string>
 
 #include "app/BootstrapConfig.h"
-#include "app/LoadingMask.h"
-#include "app/UserData.h"
 #include "core/Excutor.h"
 #include "core/Networker.h"
+#include "core/data/UserData.h"
 #include "engine/core/Time.h"
+#include "overlay/LoadingMask.h"
 #include "remoteconfig/RemoteConfig.h"
 #include "remoteconfig/RemoteKey.h"
 

@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/UserData.h"
+#include "core/data/UserData.h"
 #include "engine/graphics/Sprites.h"
 #include "engine/resources/Resources.h"
 

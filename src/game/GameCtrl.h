@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "ads/AdBreakPopup.h"
 #include "core/SingletonBehaviour.h"
 #include "engine/ui/Image.h"
 #include "engine/world/GameObject.h"
@@ -20,6 +19,7 @@
 #include "game/ItemIconCtrl.h"
 #include "game/SlotCtrl.h"
 #include "ui/ButtonEffect.h"
+#include "ui/ads/AdBreakPopup.h"
 
 namespace vyn::tonkle {
 

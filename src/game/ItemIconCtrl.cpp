@@ -2,7 +2,7 @@
 
 #include "ads/AdsManager.h"
 #include "analytics/Tracking.h"
-#include "app/UserData.h"
+#include "core/data/UserData.h"
 #include "core/events/EventListeners.h"
 #include "engine/graphics/Camera.h"
 #include "engine/tween/Tween.h"

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <string>
 
-#include "ads/AdBreakPopup.h"
 #include "engine/core/Application.h"
 #include "engine/effects/ParticleSystem.h"
 #include "engine/graphics/Camera.h"
@@ -28,6 +27,7 @@
 #include "ui/ButtonEffect.h"
 #include "ui/MatchWidthOrHeight.h"
 #include "ui/SettingPopup.h"
+#include "ui/ads/AdBreakPopup.h"
 
 namespace vyn::tonkle {
 

@@ -9,7 +9,6 @@
 
 #include "app/Bootstrap.h"
 #include "app/InternetChecking.h"
-#include "app/LoadingMask.h"
 #include "app/Transition.h"
 #include "audio/SFX.h"
 #include "core/Logs.h"
@@ -26,7 +25,8 @@
 #include "engine/world/SceneManager.h"
 #include "game/AnimationCtrl.h"
 #include "game/ItemVisualCtrl.h"
-#include "ui/NoticeText.h"
+#include "overlay/LoadingMask.h"
+#include "overlay/NoticeText.h"
 
 namespace vyn::tonkle {
 

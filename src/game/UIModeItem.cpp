@@ -5,7 +5,7 @@
 #include <fmt/format.h>
 
 #include "ads/AdsManager.h"
-#include "app/UserData.h"
+#include "core/data/UserData.h"
 #include "core/events/EventDispatcher.h"
 #include "engine/world/GameObject.h"
 #include "game/GameData.h"

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string>
 
-#include "app/UserData.h"
 #include "audio/SFX.h"
 #include "audio/SoundEvent.h"
+#include "core/data/UserData.h"
 #include "core/events/EventListeners.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Text.h"

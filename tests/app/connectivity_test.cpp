@@ -10,9 +10,8 @@
 #include "UiBuilders.h"
 #include "World.h"
 #include "app/InternetChecking.h"
-#include "app/LoadingMask.h"
-#include "app/UserData.h"
 #include "core/VynConfig.h"
+#include "core/data/UserData.h"
 #include "engine/core/Time.h"
 #include "engine/resources/Resources.h"
 #include "engine/ui/Button.h"
@@ -20,6 +19,7 @@
 #include "engine/world/Find.h"
 #include "engine/world/SceneManager.h"
 #include "game/TonkleGame.h"
+#include "overlay/LoadingMask.h"
 #include "platform/reachability/sim/ReachabilitySim.h"
 
 using testing_support::World;

@@ -11,15 +11,15 @@
 #include <nlohmann/json.hpp>
 
 #include "World.h"
-#include "ads/AOAOpenTrigger.h"
 #include "analytics/Tracking.h"
+#include "app/AOAOpenTrigger.h"
 #include "app/FirstLoading.h"
 #include "app/SplashLogoLoading.h"
 #include "app/Transition.h"
-#include "app/UserData.h"
 #include "audio/SFX.h"
 #include "core/Excutor.h"
 #include "core/VynConfig.h"
+#include "core/data/UserData.h"
 #include "engine/resources/PlayerPrefs.h"
 #include "engine/resources/Resources.h"
 #include "engine/ui/Image.h"

@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "World.h"
-#include "app/UserData.h"
+#include "core/data/UserData.h"
 #include "engine/resources/Resources.h"
 #include "game/GameData.h"
 #include "remoteconfig/RemoteConfig.h"

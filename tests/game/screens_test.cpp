@@ -5,11 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "analytics/Tracking.h"
-#include "app/UserData.h"
+#include "core/data/UserData.h"
 #include "engine/resources/PlayerPrefs.h"
 #include "game/GameData.h"
+#include "overlay/NoticeText.h"
 #include "play_scene.h"
-#include "ui/NoticeText.h"
 #include "ui/SettingPopup.h"
 
 using namespace play_scene;

@@ -11,9 +11,9 @@
 #include "engine/resources/Resources.h"
 #include "engine/ui/Text.h"
 #include "engine/world/Template.h"
+#include "overlay/NoticeText.h"
 #include "ui/BadgeIcon.h"
 #include "ui/Button3D.h"
-#include "ui/NoticeText.h"
 #include "ui/Widgets.h"
 #include "ui_scene.h"
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "app/UserData.h"
 #include "audio/SFX.h"
 #include "audio/SoundData.h"
+#include "core/data/UserData.h"
 #include "engine/resources/Resources.h"
 #include "engine/ui/Text.h"
 #include "engine/world/Find.h"

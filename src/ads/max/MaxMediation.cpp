@@ -9,9 +9,9 @@
 #include "ads/slots/InterstitialMax.h"
 #include "ads/slots/MRecMax.h"
 #include "ads/slots/RewardedVideoMax.h"
-#include "app/UserData.h"
 #include "core/Excutor.h"
 #include "core/Logs.h"
+#include "core/data/UserData.h"
 #include "engine/core/Log.h"
 
 namespace vyn::api::ads {

@@ -10,7 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "MediationWorld.h"
-#include "app/UserData.h"
+#include "core/data/UserData.h"
 
 namespace {
 

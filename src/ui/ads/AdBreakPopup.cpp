@@ -1,4 +1,4 @@
-#include "ads/AdBreakPopup.h"
+#include "ui/ads/AdBreakPopup.h"
 
 #include "ads/AdsManager.h"
 #include "engine/world/GameObject.h"

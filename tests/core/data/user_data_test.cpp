@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "World.h"
-#include "app/UserData.h"
+#include "core/data/UserData.h"
 #include "core/events/EventDispatcher.h"
 #include "engine/core/Application.h"
 #include "engine/resources/PlayerPrefs.h"

@@ -1,9 +1,9 @@
-#include "ads/AOAOpenTrigger.h"
+#include "app/AOAOpenTrigger.h"
 
 #include "ads/AdsManager.h"
 #include "app/Transition.h"
-#include "app/UserData.h"
 #include "core/Excutor.h"
+#include "core/data/UserData.h"
 #include "engine/core/Engine.h"
 
 namespace vyn {

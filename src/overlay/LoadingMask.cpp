@@ -1,4 +1,4 @@
-#include "app/LoadingMask.h"
+#include "overlay/LoadingMask.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "ui/NoticeText.h"
+#include "overlay/NoticeText.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"

@@ -1,4 +1,4 @@
-#include "app/UserData.h"
+#include "core/data/UserData.h"
 
 #include <filesystem>
 #include <limits>

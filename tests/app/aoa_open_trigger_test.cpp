@@ -5,10 +5,10 @@
 #include <nlohmann/json.hpp>
 
 #include "World.h"
-#include "ads/AOAOpenTrigger.h"
+#include "app/AOAOpenTrigger.h"
 #include "app/Transition.h"
-#include "app/UserData.h"
 #include "core/Excutor.h"
+#include "core/data/UserData.h"
 #include "engine/resources/PlayerPrefs.h"
 #include "engine/resources/Resources.h"
 #include "engine/world/SceneManager.h"

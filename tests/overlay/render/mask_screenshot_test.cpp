@@ -5,9 +5,9 @@
 
 #include "UiBuilders.h"
 #include "World.h"
-#include "app/LoadingMask.h"
 #include "engine/host/sdl/OffscreenCanvas.h"
 #include "engine/resources/Resources.h"
+#include "overlay/LoadingMask.h"
 
 namespace {
 
