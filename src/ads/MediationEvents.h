@@ -5,8 +5,8 @@
 // Main thread only.
 #include <string>
 
-#include "ads/AdSlotFormat.h"
-#include "ads/Mediation.h"
+#include "core/AdSlotFormat.h"
+#include "core/Mediation.h"
 #include "engine/core/Signal.h"
 
 namespace vyn::api::ads {

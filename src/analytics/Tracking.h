@@ -2,10 +2,13 @@
 // The analytics facade. No analytics service is wired in: every call is written to the framework
 // log as one "[Tracking] ..." line, so that a tester sees what would be reported, and kept for the
 // run (Reported). Main thread only.
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "core/AdSlotFormat.h"
+#include "core/Mediation.h"
 #include "core/SingletonBehaviour.h"
 #include "core/Stopwatch.h"
 
@@ -52,6 +55,46 @@ public:
     static void StartTimer();
     static void StopTimer();
     static float TimerSeconds();
+
+    // The level of the latest level start ("TrackingCurrentLevel"), the player data's level until
+    // one was reported.
+    static std::int32_t CurrentLevel();
+    static void SetCurrentLevel(std::int32_t level);
+
+    // Advertisement events of the ad manager; `mediation` and `adType` are reported by name.
+    using AdSlotFormat = api::ads::AdSlotFormat;
+    static void LogAdImpression(Mediation mediation, const std::string& adNetwork,
+                                const std::string& adUnitName, AdSlotFormat adType,
+                                const std::string& currency, double revenue, const std::string& adCountry,
+                                const std::string& adPrecision, const std::string& placement);
+    static void LogAdAOAAvailable();
+    static void LogAdAOADisplayed(const std::string& placement, Mediation mediation);
+    static void LogAdMRecDisplayed(const std::string& placement, Mediation mediation);
+    static void LogAdBannerDisplayed(const std::string& placement, Mediation mediation);
+    static void LogAdInterEligible(const std::string& placement, bool canshow, int playtimesCanShow,
+                                   int levelCanShow);
+    static void LogAdInterPassedCappingTime(const std::string& placement);
+    static void LogAdInterAvailable();
+    static void LogAdInterDisplayed(const std::string& placement, Mediation mediation);
+    static void LogAdInterClicked(const std::string& placement);
+    static void LogAdInterClosed(const std::string& placement);
+    static void LogAdRewardVideoEligible(const std::string& placement);
+    static void LogAdRewardVideoAvailable();
+    static void LogAdRewardVideoDisplayed(const std::string& placement, Mediation mediation);
+    static void LogAdRewardVideoCompleted(const std::string& placement);
+    static void LogAdRewardInterEligible(const std::string& placement);
+    static void LogAdRewardInterAvailable();
+    static void LogAdRewardInterDisplayed(const std::string& placement, Mediation mediation);
+    static void LogAdRewardInterCompleted(const std::string& placement);
+    static void LogAdFailedToLoad(AdSlotFormat adType, const std::string& err);
+    static void LogAdFailedToShow(AdSlotFormat adType, const std::string& placement, const std::string& err);
+
+    // Tutorial and progression milestones (the ad test screen reports them).
+    static void LogTutStart(const std::string& level);
+    static void LogTutEnd(const std::string& level);
+    static void LogProgressStart(const std::string& name, const std::string& level);
+    static void LogProgressComplete(const std::string& name, const std::string& level);
+    static void LogProgressFail(const std::string& name, const std::string& level);
 
     // What was reported in this run (tests and the log console read it).
     static const std::vector<std::string>& Reported();

@@ -60,13 +60,12 @@ void SafeArea::Start() {
 
     api::ads::AdsManager* ads = api::ads::AdsManager::Instance();
     if (!ads) return;
-    recTransform->SetPivot(ads->IsBannerBottom() ? engine::Vector2{0, 1} : engine::Vector2{0, 0});
+    recTransform->SetPivot(ads->IsBannerOnBottom() ? engine::Vector2{0, 1} : engine::Vector2{0, 0});
     engine::Ref<SafeArea> self(this);
-    bannerChanged_ =
-        ads->onBannerHeightChanged().Subscribe([self](const std::string& mediation, float bannerHeight) {
-            if (self) self->OnBannerHeighChanged(mediation, bannerHeight);
-        });
-    OnBannerHeighChanged("admob", ads->BannerHeight());
+    bannerChanged_ = ads->onBannerHeightChanged.Subscribe([self](Mediation mediation, float bannerHeight) {
+        if (self) self->OnBannerHeighChanged(mediation, bannerHeight);
+    });
+    OnBannerHeighChanged(Mediation::admob, ads->GetBannerHeight());
 }
 
 void SafeArea::CreateMask(const char* name, int sortingOrder, engine::Vector2 anchor, engine::Vector2 pivot) {
@@ -86,17 +85,17 @@ void SafeArea::CreateMask(const char* name, int sortingOrder, engine::Vector2 an
     rect.SetLocalPosition({local.x, local.y, 0});
 }
 
-void SafeArea::OnBannerHeighChanged(const std::string& mediation, float height) {
+void SafeArea::OnBannerHeighChanged(Mediation mediation, float height) {
     if (!adjustOnBannerChanged || !recTransform) return;
     const float applied = canvasRatio() * height;
     Logs::Log(
         fmt::format("[SafeArea] OnBannerHeighChanged mediation={0}, banner real height={1}, apply "
                     "height={2}, canvasRatio={3}",
-                    mediation, height, applied, canvasRatio()));
+                    ToString(mediation), height, applied, canvasRatio()));
     if (applied > 0) {
         api::ads::AdsManager* ads = api::ads::AdsManager::Instance();
-        const bool bottom = ads && ads->IsBannerBottom();
-        if (mediation == "ironSource") {
+        const bool bottom = ads && ads->IsBannerOnBottom();
+        if (mediation == Mediation::ironSource) {
             if (bottom) {
                 recTransform->SetAnchors({safeAnchorMin.x, 0}, safeAnchorMax);
             } else {

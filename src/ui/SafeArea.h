@@ -2,8 +2,7 @@
 // A full-screen panel that keeps inside the screen's safe area, blacks out the bands above and
 // below it, and gives up the advertising banner's height on the side away from its pivot.
 // Main thread only.
-#include <string>
-
+#include "core/Mediation.h"
 #include "engine/core/Signal.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/world/Component.h"
@@ -23,7 +22,7 @@ public:
     // From banner pixels to canvas units; process-wide, back to 1 at the start of every run.
     static float canvasRatio();
 
-    void OnBannerHeighChanged(const std::string& mediation, float height);
+    void OnBannerHeighChanged(Mediation mediation, float height);
 
 protected:
     void Awake() override;

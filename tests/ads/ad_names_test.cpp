@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "ads/AdSlotFormat.h"
-#include "ads/Mediation.h"
 #include "ads/settings/BannerSize.h"
+#include "core/AdSlotFormat.h"
+#include "core/Mediation.h"
 
 using vyn::api::ads::AdSlotFormat;
 using vyn::api::ads::BannerSize;

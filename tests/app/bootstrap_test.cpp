@@ -198,15 +198,14 @@ TEST_F(StartUp, ATesterGetsFullLoggingOnceAndCheatsOnlyFromTheAssetOrItsAdvertis
         bool testerAtStart;
         bool testerAtEnd;
         bool cheats;
-        bool adManagerLogs;  // the ad manager existed when full logging came on
     };
     const Case cases[] = {
-        {"asset flag", true, kListedId, kDeviceId, 0, false, true, true, true, false},
+        {"asset flag", true, kListedId, kDeviceId, 0, false, true, true, true},
         // Listed: full logging is asked for twice (by the ID, then by the tester flag), done once.
-        {"advertising ID listed", false, kOtherListedId, "", 1, false, true, true, true, false},
+        {"advertising ID listed", false, kOtherListedId, "", 1, false, true, true, true},
         {"only in the remote list", false, kDeviceId, std::string("x,") + kDeviceId, 1, true, false, true,
-         false, true},
-        {"in no list", false, kDeviceId, "x,y", 1, true, false, false, false, false},
+         false},
+        {"in no list", false, kDeviceId, "x,y", 1, true, false, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -232,7 +231,6 @@ TEST_F(StartUp, ATesterGetsFullLoggingOnceAndCheatsOnlyFromTheAssetOrItsAdvertis
         EXPECT_EQ(vyn::EventDispatcher::Instance()->ParamEventObserver().EnableDebugLog, c.testerAtEnd)
             << "the asset asks for the event bus trace with full logging";
         EXPECT_EQ(vyn::api::ads::AdmobSettings::Instance()->EnableLog, c.testerAtEnd);
-        EXPECT_EQ(vyn::api::ads::AdsManager::Instance()->LogEnable(), c.adManagerLogs);
     }
 }
 

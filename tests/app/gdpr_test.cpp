@@ -99,7 +99,7 @@ TEST_F(Gate, ConsentReadsTheStoredFlagAndHasConsentAlwaysStoresOne) {
 }
 
 // The defaults are the settings' current values; the answers, which come after the gate's scene
-// is gone, set the settings and switch the existing ad manager's logging at once.
+// is gone, set the settings (the ad manager passes the log switch on to the adapters that exist).
 TEST_F(Gate, TheRemoteLogAndTestAdSwitchesReachTheSettingsAndTheAdManager) {
     testing_support::FakeFirebase firebase;
     firebase.remote->SetRemote({{"ad_log_enable", "true"}, {"ad_test_enable", "TRUE"}});
@@ -113,12 +113,10 @@ TEST_F(Gate, TheRemoteLogAndTestAdSwitchesReachTheSettingsAndTheAdManager) {
     EXPECT_EQ(defaults.at("ad_test_enable"), vyn::RemoteConfig::Value(false));
     Advance(0.5);
     ASSERT_EQ(ActiveScene(), 1);
-    EXPECT_FALSE(AdsManager::Instance()->LogEnable());
 
     firebase.MakeRemoteAvailable(host());
     EXPECT_TRUE(AdmobSettings::Instance()->EnableLog);
     EXPECT_TRUE(AdmobSettings::Instance()->UseTestAd);
-    EXPECT_TRUE(AdsManager::Instance()->LogEnable());
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "ads/AdsManager.h"
+#include "ads/settings/AdmobSettings.h"
+#include "ads/settings/MaxSettings.h"
 #include "engine/core/Application.h"
 #include "ui/FitWidthScreen.h"
 #include "ui/HUD.h"
@@ -73,13 +75,13 @@ TEST_F(Safe, TheBannerHeightIsScaledByTheCanvasRatioOnlyWhenTheCanvasFollowsTheW
         vyn::SafeArea* panel = Panel(c.match);
         EXPECT_FLOAT_EQ(vyn::SafeArea::canvasRatio(), c.ratio);
 
-        Ads().SetBanner("admob", 100, true);
+        Ads().onBannerHeightChanged.Raise(Mediation::admob, 100);
         EXPECT_EQ(showing, 1);
         EXPECT_FLOAT_EQ(RectOf(panel).sizeDelta().y, -100 * c.ratio);
         EXPECT_EQ(RectOf(panel).anchorMin(), panel->safeAnchorMin) << "other networks keep the safe anchors";
         EXPECT_TRUE(log_.Contains("[SafeArea] OnBannerHeighChanged mediation=admob, banner real height=100"));
 
-        Ads().DestroyBanner();
+        Ads().onBannerHeightChanged.Raise(Mediation::admob, 0);
         EXPECT_EQ(hidden, 2);
         EXPECT_FLOAT_EQ(RectOf(panel).sizeDelta().y, 0);
     }
@@ -88,10 +90,13 @@ TEST_F(Safe, TheBannerHeightIsScaledByTheCanvasRatioOnlyWhenTheCanvasFollowsTheW
 TEST_F(Safe, IronSourceBannersStretchThePanelToTheirEdge) {
     Ads();
     vyn::SafeArea* panel = Panel(1);
-    Ads().SetBanner("ironSource", 150, true);
+    Ads().onBannerHeightChanged.Raise(Mediation::ironSource, 150);
     EXPECT_FLOAT_EQ(RectOf(panel).anchorMin().y, 0);
     EXPECT_FLOAT_EQ(RectOf(panel).anchorMax().y, panel->safeAnchorMax.y);
-    Ads().SetBanner("ironSource", 150, false);
+    // A banner at the top: neither network's settings keep it at the bottom.
+    vyn::api::ads::AdmobSettings::Instance()->SetShowBannerOnBottom(false);
+    vyn::api::ads::MaxSettings::Instance()->showBannerOnBottom = false;
+    Ads().onBannerHeightChanged.Raise(Mediation::ironSource, 150);
     EXPECT_FLOAT_EQ(RectOf(panel).anchorMin().y, panel->safeAnchorMin.y);
     EXPECT_FLOAT_EQ(RectOf(panel).anchorMax().y, 1);
 }
@@ -105,7 +110,7 @@ TEST_F(Safe, WithoutFollowingTheBannerThePanelIgnoresIt) {
     panel->maskTop = panel->maskBottom = false;
     object->SetActive(true);
     Step();
-    Ads().SetBanner("admob", 100, true);
+    Ads().onBannerHeightChanged.Raise(Mediation::admob, 100);
     EXPECT_FLOAT_EQ(RectOf(panel).sizeDelta().y, 0);
     EXPECT_EQ(RectOf(panel).childCount(), 0);
 }

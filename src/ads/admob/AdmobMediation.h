@@ -13,9 +13,9 @@
 #include <utility>
 #include <vector>
 
-#include "ads/AdSlotFormat.h"
-#include "ads/Mediation.h"
 #include "ads/MediationEvents.h"
+#include "core/AdSlotFormat.h"
+#include "core/Mediation.h"
 #include "core/SingletonBehaviour.h"
 #include "engine/core/Math.h"
 #include "platform/ads/gma/GmaTypes.h"

@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "ads/Mediation.h"
 #include "ads/MediationEvents.h"
+#include "core/Mediation.h"
 #include "core/SingletonBehaviour.h"
 #include "engine/core/Math.h"
 #include "platform/ads/max/MaxSdk.h"

@@ -24,8 +24,8 @@
 
 #include <fmt/format.h>
 
-#include "ads/AdSlotFormat.h"
 #include "ads/slots/IAd.h"
+#include "core/AdSlotFormat.h"
 #include "core/Excutor.h"
 
 namespace vyn::api::ads {

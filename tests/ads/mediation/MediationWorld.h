@@ -15,14 +15,14 @@
 #include <nlohmann/json.hpp>
 
 #include "../settings/SettingsWorld.h"
-#include "ads/AdSlotFormat.h"
-#include "ads/Mediation.h"
 #include "ads/MediationEvents.h"
 #include "ads/admob/AdmobMediation.h"
 #include "ads/max/MaxMediation.h"
 #include "ads/settings/AdmobSettings.h"
 #include "ads/settings/MaxSettings.h"
+#include "core/AdSlotFormat.h"
 #include "core/Excutor.h"
+#include "core/Mediation.h"
 #include "core/VynConfig.h"
 #include "core/data/UserData.h"
 #include "engine/core/Application.h"

@@ -1,4 +1,4 @@
-#include "ads/AdSlotFormat.h"
+#include "core/AdSlotFormat.h"
 
 namespace vyn::api::ads {
 

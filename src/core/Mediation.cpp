@@ -1,4 +1,4 @@
-#include "ads/Mediation.h"
+#include "core/Mediation.h"
 
 std::string ToString(Mediation mediation) {
     switch (mediation) {
