@@ -145,7 +145,8 @@ TEST_F(StartUp, TheScreenSleepsAsTheSystemSaysUnlessTheAssetKeepsItOn) {
 }
 
 // Each flag leaves out its service; the services come in the fixed order, the facade first (the
-// opening report creates it) and the rating popup five seconds after the start.
+// opening report creates it), the AdMob adapter once the ad manager's wait for its remote rules is
+// over, and the rating popup five seconds after the start.
 TEST_F(StartUp, StartsTheServicesInOrderEachBehindItsFlag) {
     using Flag = bool vyn::Bootstrap::*;
     struct Case {
@@ -155,7 +156,7 @@ TEST_F(StartUp, StartsTheServicesInOrderEachBehindItsFlag) {
     };
     const std::vector<std::string> all = {"Tracking",        "Excutor",        "RemoteConfig",
                                           "VynFirebaseCore", "VynInAppUpdate", "CloudMessaging",
-                                          "AdsManager",      "RatePopup"};
+                                          "AdsManager",      "AdmobMediation", "RatePopup"};
     auto without = [&](std::vector<std::string> left) {
         std::vector<std::string> services;
         for (const std::string& s : all)
@@ -164,12 +165,14 @@ TEST_F(StartUp, StartsTheServicesInOrderEachBehindItsFlag) {
     };
     const Case cases[] = {
         {"every flag", nullptr, all},
+        // The ad manager's remote rules make the remote configuration service all the same.
         {"preloadRemoteConfig", &vyn::Bootstrap::preloadRemoteConfig,
-         without({"RemoteConfig", "VynFirebaseCore"})},
+         {"Tracking", "Excutor", "VynInAppUpdate", "CloudMessaging", "AdsManager", "RemoteConfig",
+          "VynFirebaseCore", "AdmobMediation", "RatePopup"}},
         {"preloadInAppUpdate", &vyn::Bootstrap::preloadInAppUpdate, without({"VynInAppUpdate"})},
         {"preloadCloudMessaging", &vyn::Bootstrap::preloadCloudMessaging, without({"CloudMessaging"})},
         {"preloadAnalytics", &vyn::Bootstrap::preloadAnalytics, all},  // LogOpenApp made the facade
-        {"preloadAds", &vyn::Bootstrap::preloadAds, without({"AdsManager"})},
+        {"preloadAds", &vyn::Bootstrap::preloadAds, without({"AdsManager", "AdmobMediation"})},
         {"preloadInAppReview", &vyn::Bootstrap::preloadInAppReview, without({"RatePopup"})},
     };
     for (const Case& c : cases) {
@@ -217,7 +220,8 @@ TEST_F(StartUp, ATesterGetsFullLoggingOnceAndCheatsOnlyFromTheAssetOrItsAdvertis
         adid->id = c.advertisingId;
         nlohmann::json config = BaseConfig();
         config["IsTester"] = c.assetTester;
-        Launch(config);
+        // Without the ad manager, whose remote rules would wait for remote values as well.
+        Launch(config, [](vyn::Bootstrap& bootstrap) { bootstrap.preloadAds = false; });
 
         EXPECT_EQ(adid->calls, c.idRequests);
         EXPECT_EQ(vyn::RemoteConfig::Instance()->waitingRequests(), c.askedRemote ? 1u : 0u);

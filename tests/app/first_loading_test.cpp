@@ -33,9 +33,13 @@ using vyn::api::analytics::Tracking;
 namespace {
 
 constexpr int kFramesPerSecond = 60;
-const nlohmann::json kAppOpenLaterRuns = {
-    {"useAOAAd", true}, {"aoaTierId_Android", "ca-app-pub-1111/2222"}, {"aoaOpenEnable", true}};
-const nlohmann::json kAppOpenFirstRun = {{"useAOAAd", true},
+// No consent flow: it would hold game time, and with it the screen's budget, while it runs.
+const nlohmann::json kAppOpenLaterRuns = {{"EnableUMP", false},
+                                          {"useAOAAd", true},
+                                          {"aoaTierId_Android", "ca-app-pub-1111/2222"},
+                                          {"aoaOpenEnable", true}};
+const nlohmann::json kAppOpenFirstRun = {{"EnableUMP", false},
+                                         {"useAOAAd", true},
                                          {"aoaTierId_Android", "ca-app-pub-1111/2222"},
                                          {"aoaOpenEnable", false},
                                          {"aoaOpenFirstInstallEnable", true}};

@@ -172,7 +172,7 @@ TEST_F(Screens, TheAdsButtonOfALockedModeShowsTheNoticeAndStartsNothing) {
     ASSERT_TRUE(scary.adsButton->gameObject().activeInHierarchy());
     TapButton(*scary.adsButton);
     EXPECT_TRUE(NoticeShown("AD NOT AVAILABLE!"));
-    EXPECT_TRUE(Reported("[Tracking] LogEvent ad_reward_not_ready placement=play_mode_Mode_2_Scary"));
+    EXPECT_TRUE(Reported("[Tracking] LogAdRewardVideoEligible placement=play_mode_Mode_2_Scary"));
     Advance(2);
     EXPECT_FALSE(GameCtrl::IsPlaying);
     EXPECT_TRUE(Icons().empty()) << "no mode started";
@@ -194,7 +194,7 @@ TEST_F(Screens, TheModeSwitchWithoutAnAdvertisementKeepsTheModeAndTheMix) {
     ASSERT_EQ(switchMode.gameObject().GetComponentInChildren<engine::Text>(true)->text(), "Scary");
     TapButton(switchMode);
     EXPECT_TRUE(NoticeShown("AD NOT AVAILABLE!"));
-    EXPECT_TRUE(Reported("[Tracking] LogEvent ad_reward_not_ready placement=switch_to_mode_Mode_2_Scary"));
+    EXPECT_TRUE(Reported("[Tracking] LogAdRewardVideoEligible placement=switch_to_mode_Mode_2_Scary"));
     EXPECT_TRUE(Reported("[Tracking] LogLevelCompleted level=0 win=false skip=false reason= extra= data="));
     EXPECT_EQ(game().selectIconCountingForAd, 0);
     Advance(2);
@@ -231,11 +231,11 @@ TEST_P(LockedItem, ALockedIconAsksForTheAdvertisementAndIsNeverEquipped) {
     DragOnto("a4", 0);
     if (owned) {
         EXPECT_EQ(slot(0).Data(), icon.Data()) << "an owned item is free";
-        EXPECT_FALSE(Reported("[Tracking] LogEvent ad_reward_not_ready placement=a4"));
+        EXPECT_FALSE(Reported("[Tracking] LogAdRewardVideoEligible placement=a4"));
         return;
     }
     EXPECT_TRUE(NoticeShown("AD NOT AVAILABLE!"));
-    EXPECT_TRUE(Reported("[Tracking] LogEvent ad_reward_not_ready placement=a4"));
+    EXPECT_TRUE(Reported("[Tracking] LogAdRewardVideoEligible placement=a4"));
     EXPECT_TRUE(slot(0).IsEmpty());
     EXPECT_FALSE(icon.Equiped());
     EXPECT_FALSE(icon.Dragging());
@@ -243,6 +243,7 @@ TEST_P(LockedItem, ALockedIconAsksForTheAdvertisementAndIsNeverEquipped) {
     EXPECT_TRUE(icon.Data()->IsLocked());
     EXPECT_FALSE(vyn::UserData::IsOwned("a4"));
     EXPECT_FALSE(Reported("[Tracking] LogEvent drag_icon_a4"));
+    Advance(0.2);  // the ad manager's mask blocks touches until the show has settled
     DragOnto("b4", 0);
     EXPECT_EQ(slot(0).Data(), Icon("b4").Data()) << "the podium still takes an unlocked item";
 }

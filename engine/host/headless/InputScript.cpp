@@ -103,6 +103,23 @@ std::optional<std::string> ReadStep(const std::vector<std::string>& words, Scrip
         step.from = *at.point;
         return std::nullopt;
     }
+    if (verb == "tap-if-shown") {
+        const bool named = words.size() == 2 && words[1].size() > 1 && words[1][0] == '@';
+        if (!named) return "tap-if-shown needs one object: @Name";
+        step.kind = ScriptStep::Kind::Tap;
+        step.from.objectName = words[1].substr(1);
+        step.ifShown = true;
+        return std::nullopt;
+    }
+    if (verb == "background") {
+        if (words.size() != 2) return "background needs a number of seconds";
+        const NumberFault fault = ReadNumber(words[1], 0, kMaxScriptSessionSeconds, step.seconds);
+        if (fault == NumberFault::NotANumber) return "background needs a number of seconds";
+        if (fault != NumberFault::None)
+            return NumberMessage(fault, "background", "number of seconds", 0, kMaxScriptSessionSeconds, words[1]);
+        step.kind = ScriptStep::Kind::Background;
+        return std::nullopt;
+    }
     if (verb == "drag") {
         const PointRead from = ReadPoint(words, next);
         if (auto message = from.CoordinateMessage(verb)) return message;
@@ -165,7 +182,8 @@ ScriptParseResult ParseInputScript(const std::string& text) {
             result.errors.push_back(fmt::format("line {}: {}", number, *error));
             continue;
         }
-        if (step.kind == ScriptStep::Kind::Wait || step.kind == ScriptStep::Kind::Drag)
+        if (step.kind == ScriptStep::Kind::Wait || step.kind == ScriptStep::Kind::Drag ||
+            step.kind == ScriptStep::Kind::Background)
             sessionSeconds += step.seconds;
         if (sessionSeconds > kMaxScriptSessionSeconds && !tooLong) {
             tooLong = true;  // said once, at the line that goes over
@@ -203,7 +221,16 @@ bool InputScriptRunner::Run(const std::vector<ScriptStep>& steps) {
                 host_.Advance(step.seconds);
                 break;
             case ScriptStep::Kind::Tap:
+                if (step.ifShown && !host_.Locate(step.from.objectName)) break;
                 if (auto at = Resolve(step.from, step.line)) host_.Tap(*at);
+                break;
+            case ScriptStep::Kind::Background:
+                host_.Focus(false);
+                host_.Pause(true);
+                host_.Advance(step.seconds);
+                host_.Pause(false);
+                host_.Focus(true);
+                host_.Step();
                 break;
             case ScriptStep::Kind::Drag: {
                 auto from = Resolve(step.from, step.line);

@@ -7,10 +7,13 @@
 //   tap 540 300               a press and a release on a screen point (pixels, origin bottom-left)
 //   tap @PlayButton           ... or on the centre of the active object of that name
 //   tap @Slot_2/SoundBtn      ... or of that path of names (parents first)
+//   tap-if-shown @Name        a tap on that object when it is active; nothing otherwise (a dialog
+//                             that only some runs show, such as a consent form)
 //   drag @Icon_0 @Slot_2 0.5  press, move over `seconds`, release
 //   key escape                the back key
 //   screenshot play.png       a picture of the screen now
 //   network off               the device loses its network (`network on` brings it back)
+//   background 3              the application goes to the background for 3 s and comes back
 //
 // Parsing answers every bad line with its number and why, and refuses numbers that are not finite
 // or beyond the bounds below; running needs a host, and network steps need the program's network
@@ -40,13 +43,14 @@ struct ScriptPoint {
 };
 
 struct ScriptStep {
-    enum class Kind { Wait, Tap, Drag, Key, Screenshot, Network };
+    enum class Kind { Wait, Tap, Drag, Key, Screenshot, Network, Background };
     Kind kind = Kind::Wait;
     double seconds = 0;
     ScriptPoint from, to;
     KeyCode key = KeyCode::Escape;
     std::string path;
-    bool online = true;  // what a network step switches to
+    bool online = true;        // what a network step switches to
+    bool ifShown = false;      // a tap that is skipped when its object is not there
     int line = 0;
 };
 
