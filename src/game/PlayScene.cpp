@@ -26,6 +26,7 @@
 #include "game/UIModeItem.h"
 #include "ui/ButtonEffect.h"
 #include "ui/MatchWidthOrHeight.h"
+#include "ui/SafeArea.h"
 #include "ui/SettingPopup.h"
 #include "ui/ads/AdBreakPopup.h"
 
@@ -94,6 +95,16 @@ Effect* MakeButton(const std::string& name, engine::Transform* parent, engine::V
 }
 
 // A round soft spot, bright in the middle, for glows and particles.
+// Keeps a corner button `fromTop` below its screen's top edge wherever the safe area puts that edge.
+template <class Effect>
+Effect* PinToTop(Effect* button, float fromTop) {
+    engine::RectTransform& rect = RectOf(&button->gameObject());
+    const float x = rect.anchoredPosition().x;
+    rect.SetAnchors({0.5f, 1}, {0.5f, 1});
+    rect.SetAnchoredPosition({x, -fromTop});
+    return button;
+}
+
 engine::SpriteRef SoftDot() {
     constexpr int kSize = 64;
     auto texture = std::make_shared<engine::Texture>(kSize, kSize, "soft_dot");
@@ -226,8 +237,9 @@ HomeUI* BuildHome(engine::Transform* parent) {
                               "Sprites/UI/button_round", {}, "<");
     home->nextBtn = MakeButton("NextBtn", &object->transform(), {430, 330}, {130, 130},
                                "Sprites/UI/button_round", {}, ">");
-    home->settingBtn = MakeButton("SettingBtn", &object->transform(), {440, 870}, {120, 120},
-                                  "Sprites/UI/button_round", "Sprites/UI/icon_settings");
+    home->settingBtn = PinToTop(MakeButton("SettingBtn", &object->transform(), {440, 870}, {120, 120},
+                                           "Sprites/UI/button_round", "Sprites/UI/icon_settings"),
+                                90);
     home->mainFrame = &object->transform();
     object->SetActive(false);
     return home;
@@ -239,7 +251,11 @@ IngameUI* BuildIngame(engine::Transform* parent, GameCtrl& game, const engine::S
     for (int i = 0; i < kSlotCount; ++i)
         game.slots.emplace_back(MakeSlot(i, &slots->transform(), dot));
 
-    engine::GameObject* tray = Element("Tray", &object->transform(), {0, -560}, {1040, 760});
+    // The tray stands on the bottom edge of the safe area, so that a bottom banner never covers it.
+    engine::GameObject* tray = Element("Tray", &object->transform(), {0, 20}, {1040, 760});
+    RectOf(tray).SetAnchors({0.5f, 0}, {0.5f, 0});
+    RectOf(tray).SetPivot({0.5f, 0});
+    RectOf(tray).SetAnchoredPosition({0, 20});
     game.iconContainer = Picture(tray, "", kWhite, false);
     auto* grid = tray->AddComponent<engine::GridLayoutGroup>();
     grid->cellSize = {150, 150};
@@ -256,11 +272,13 @@ IngameUI* BuildIngame(engine::Transform* parent, GameCtrl& game, const engine::S
     game.switchModeBtn = switchMode;
 
     auto* ingame = object->AddComponent<IngameUI>();
-    ingame->homeBtn = MakeButton("HomeBtn", &object->transform(), {-440, 870}, {120, 120},
-                                 "Sprites/UI/button_round", "Sprites/UI/icon_home")
+    ingame->homeBtn = PinToTop(MakeButton("HomeBtn", &object->transform(), {-440, 870}, {120, 120},
+                                          "Sprites/UI/button_round", "Sprites/UI/icon_home"),
+                               90)
                           ->Button();
-    ingame->restartBtn = MakeButton("RestartBtn", &object->transform(), {440, 870}, {120, 120},
-                                    "Sprites/UI/button_round", "Sprites/UI/icon_restart")
+    ingame->restartBtn = PinToTop(MakeButton("RestartBtn", &object->transform(), {440, 870}, {120, 120},
+                                             "Sprites/UI/button_round", "Sprites/UI/icon_restart"),
+                                  90)
                              ->Button();
     ingame->mainFrame = &object->transform();
     object->SetActive(false);
@@ -343,9 +361,13 @@ void BuildPlayScene() {
     BuildDecor(decor);
     decor->SetActive(false);
     game->bgDecorObj = decor;
-    game->stageBg = Picture(Element("Stage", canvas, {0, 130}, {1080, 540}), "Sprites/Mode_1/stage");
+    // The stage and the screens keep inside the safe area, which gives up the banner's height.
+    engine::GameObject* safeArea = Stretched("SafeArea", canvas);
+    safeArea->AddComponent<SafeArea>();
+    engine::Transform* safe = &safeArea->transform();
+    game->stageBg = Picture(Element("Stage", safe, {0, 130}, {1080, 540}), "Sprites/Mode_1/stage");
 
-    engine::GameObject* screens = Stretched("UICtrl", canvas);
+    engine::GameObject* screens = Stretched("UICtrl", safe);
     const engine::SpriteRef dot = SoftDot();
     IngameUI* ingame = BuildIngame(&screens->transform(), *game, dot);
     HomeUI* home = BuildHome(&screens->transform());

@@ -166,7 +166,8 @@ TEST_F(StartUp, StartsTheServicesInOrderEachBehindItsFlag) {
     const Case cases[] = {
         {"every flag", nullptr, all},
         // The ad manager's remote rules make the remote configuration service all the same.
-        {"preloadRemoteConfig", &vyn::Bootstrap::preloadRemoteConfig,
+        {"preloadRemoteConfig",
+         &vyn::Bootstrap::preloadRemoteConfig,
          {"Tracking", "Excutor", "VynInAppUpdate", "CloudMessaging", "AdsManager", "RemoteConfig",
           "VynFirebaseCore", "AdmobMediation", "RatePopup"}},
         {"preloadInAppUpdate", &vyn::Bootstrap::preloadInAppUpdate, without({"VynInAppUpdate"})},

@@ -120,10 +120,16 @@ void HeadlessHost::Tap(Vector2 at) {
 }
 
 void HeadlessHost::Drag(Vector2 from, Vector2 to, double seconds) {
+    Drag(from, to, seconds, 0);
+}
+
+void HeadlessHost::Drag(Vector2 from, Vector2 to, double seconds, double holdSeconds) {
     double steps = seconds / frameSeconds_;
     if (!(steps >= 1)) steps = 1;  // also when the length is not a number
     Press(0, from);
     Move(0, from, to, static_cast<int>(std::min(steps, kMaxDragFrames)));
+    const double holdFrames = holdSeconds / frameSeconds_;
+    if (holdFrames >= 1) Move(0, to, to, static_cast<int>(std::min(holdFrames, kMaxDragFrames)));
     Lift(0, to);
 }
 

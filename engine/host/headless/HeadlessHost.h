@@ -59,6 +59,8 @@ public:
     void Tap(Vector2 at);
     // Finger 0 presses at `from`, moves to `to` over `seconds` (at least one frame) and lifts.
     void Drag(Vector2 from, Vector2 to, double seconds);
+    // The same, resting on `to` for `holdSeconds` before the release, as a finger does.
+    void Drag(Vector2 from, Vector2 to, double seconds, double holdSeconds);
 
     // The screen point of the centre of the first active object that `path` names ("Name", or
     // "Parent/Name" and so on up its parents); absent when there is none.

@@ -116,7 +116,8 @@ std::optional<std::string> ReadStep(const std::vector<std::string>& words, Scrip
         const NumberFault fault = ReadNumber(words[1], 0, kMaxScriptSessionSeconds, step.seconds);
         if (fault == NumberFault::NotANumber) return "background needs a number of seconds";
         if (fault != NumberFault::None)
-            return NumberMessage(fault, "background", "number of seconds", 0, kMaxScriptSessionSeconds, words[1]);
+            return NumberMessage(fault, "background", "number of seconds", 0, kMaxScriptSessionSeconds,
+                                 words[1]);
         step.kind = ScriptStep::Kind::Background;
         return std::nullopt;
     }
@@ -235,7 +236,7 @@ bool InputScriptRunner::Run(const std::vector<ScriptStep>& steps) {
             case ScriptStep::Kind::Drag: {
                 auto from = Resolve(step.from, step.line);
                 auto to = Resolve(step.to, step.line);
-                if (from && to) host_.Drag(*from, *to, step.seconds);
+                if (from && to) host_.Drag(*from, *to, step.seconds, kScriptDragHoldSeconds);
                 break;
             }
             case ScriptStep::Kind::Key:

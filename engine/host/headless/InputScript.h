@@ -9,7 +9,7 @@
 //   tap @Slot_2/SoundBtn      ... or of that path of names (parents first)
 //   tap-if-shown @Name        a tap on that object when it is active; nothing otherwise (a dialog
 //                             that only some runs show, such as a consent form)
-//   drag @Icon_0 @Slot_2 0.5  press, move over `seconds`, release
+//   drag @Icon_0 @Slot_2 0.5  press, move over `seconds`, rest there a moment, release
 //   key escape                the back key
 //   screenshot play.png       a picture of the screen now
 //   network off               the device loses its network (`network on` brings it back)
@@ -31,6 +31,9 @@ namespace engine {
 // The longest session a script may play: its waits and drags together, in seconds of virtual time.
 // A single wait may use all of it.
 inline constexpr double kMaxScriptSessionSeconds = 60 * 60;
+// How long a scripted drag rests on its target before it lets go, so that what follows the finger
+// has caught up with it.
+inline constexpr double kScriptDragHoldSeconds = 0.2;
 // The longest drag, in seconds.
 inline constexpr double kMaxScriptDragSeconds = 60;
 // The farthest a screen point may lie from the origin on either axis, in pixels: about four times
@@ -49,8 +52,8 @@ struct ScriptStep {
     ScriptPoint from, to;
     KeyCode key = KeyCode::Escape;
     std::string path;
-    bool online = true;        // what a network step switches to
-    bool ifShown = false;      // a tap that is skipped when its object is not there
+    bool online = true;    // what a network step switches to
+    bool ifShown = false;  // a tap that is skipped when its object is not there
     int line = 0;
 };
 

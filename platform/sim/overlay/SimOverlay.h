@@ -37,8 +37,9 @@ namespace platform::sim {
 class SimOverlay : public engine::Component {
 public:
     static constexpr const char* kObjectName = "SimOverlay";
-    // Above every canvas of the application (its highest, the loading mask, is 1200).
-    static constexpr int kSortingOrder = 30000;
+    // Above every canvas of the application, as the SDKs' own views are: the loading mask (1200)
+    // and the black bands outside the safe area (up to 32000) included.
+    static constexpr int kSortingOrder = 32500;
 
     static constexpr engine::Color kCardColor{0.10f, 0.11f, 0.14f, 1};
     static constexpr engine::Color kBannerColor{0.16f, 0.19f, 0.25f, 1};
