@@ -34,6 +34,7 @@ namespace {
 
 constexpr int kFramesPerSecond = 60;
 // No consent flow: it would hold game time, and with it the screen's budget, while it runs.
+const nlohmann::json kNoAppOpen = {{"EnableUMP", false}, {"useAOAAd", false}};
 const nlohmann::json kAppOpenLaterRuns = {{"EnableUMP", false},
                                           {"useAOAAd", true},
                                           {"aoaTierId_Android", "ca-app-pub-1111/2222"},
@@ -58,7 +59,9 @@ protected:
     void Launch(const Screen& screen, int loadFrames = 3, const nlohmann::json& adSettings = nullptr) {
         engine::Resources::RegisterTemplate("Transition/Transition", vyn::Transition::DefaultTemplate());
         engine::Resources::RegisterTemplate("SFX/SFX", vyn::SFX::DefaultTemplate());
-        if (!adSettings.is_null()) engine::Resources::RegisterData("AdmobSettings/AdmobSettings", adSettings);
+        // Without settings of its own, a screen that waits for no app-open advertisement.
+        engine::Resources::RegisterData("AdmobSettings/AdmobSettings",
+                                        adSettings.is_null() ? kNoAppOpen : adSettings);
         auto& scenes = engine::SceneManager::Current();
         scenes.SetLoadFrames(loadFrames);
         scenes.Register(0, "Loading", [this, screen] { Build(screen); });

@@ -42,8 +42,10 @@ size_t DistinctColours(const engine::Texture& picture, size_t enough) {
 TEST(DemoSession, WritesAnAudibleMixOnItsCycleGridAndPicturesTheLoadingAndPlayScreens) {
     testing_support::TempDir out;
     const std::string wav = (out.path() / "mix.wav").string();
-    const std::string command = std::string(TONKLE_BINARY) + " --headless --script " + TONKLE_CONTENT_DIR +
-                                "/demo/session.script --wav " + wav + " --screenshots " + out.str() + " > " +
+    // A data folder of its own (under HOME): the session plays the first run after installation.
+    const std::string command = "HOME=" + out.str() + " " + std::string(TONKLE_BINARY) +
+                                " --headless --script " + TONKLE_CONTENT_DIR + "/demo/session.script --wav " +
+                                wav + " --screenshots " + out.str() + " > " +
                                 (out.path() / "log.txt").string() + " 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
 
@@ -58,8 +60,8 @@ TEST(DemoSession, WritesAnAudibleMixOnItsCycleGridAndPicturesTheLoadingAndPlaySc
     auto rise = [&](std::int64_t at) {
         return Rms(*mix, at, window) / (Rms(*mix, at - 3 * window, 2 * window) + 1e-6);
     };
-    // After the loading screen (2.5 s in the script), the home screen and the start of play.
-    const std::int64_t start = static_cast<std::int64_t>(5.5 * rate);
+    // After the loading screen (9 s in the script), the home screen and the start of play.
+    const std::int64_t start = static_cast<std::int64_t>(12.5 * rate);
     std::int64_t phase = start;
     double best = 0;
     for (std::int64_t candidate = start; candidate < start + cycle; candidate += window / 2) {

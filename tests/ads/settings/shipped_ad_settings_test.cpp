@@ -19,8 +19,9 @@ namespace {
 
 using ShippedAdSettings = World;
 
-// The game as built for the desktop: AdMob's test units for banners, interstitials and rewarded
-// videos, MAX for interstitials and rewarded videos; app-open advertisements are off.
+// The game as built for the desktop: AdMob's test units for app-open advertisements (at launch in
+// later runs and on return), banners, interstitials, rewarded videos and rewarded interstitials;
+// MAX for interstitials, rewarded videos and MRECs.
 TEST_F(ShippedAdSettings, TheAdmobAssetServesTestBannersInterstitialsAndRewardedVideos) {
     AdmobSettings* admob = AdmobSettings::Instance();
     ASSERT_NE(admob, nullptr);
@@ -34,10 +35,12 @@ TEST_F(ShippedAdSettings, TheAdmobAssetServesTestBannersInterstitialsAndRewarded
     EXPECT_TRUE(admob->ShowBannerOnBottom());
     EXPECT_TRUE(admob->UseInterstitialAd());
     EXPECT_TRUE(admob->UseRewardedVideoAd());
-    EXPECT_FALSE(admob->UseAOAAd());
-    EXPECT_FALSE(admob->AoaOpenEnable()) << "the first loading screen waits for no app-open advertisement";
-    EXPECT_FALSE(admob->UseRewardedInterstitialAd());
-    EXPECT_FALSE(admob->UseMRecAd());
+    EXPECT_TRUE(admob->UseAOAAd());
+    EXPECT_TRUE(admob->AoaOpenEnable()) << "the first loading screen waits for an app-open advertisement";
+    EXPECT_FALSE(admob->AoaOpenFirstInstallEnable()) << "but not in the first run";
+    EXPECT_TRUE(admob->AoaResumeEnable());
+    EXPECT_TRUE(admob->UseRewardedInterstitialAd());
+    EXPECT_FALSE(admob->UseMRecAd()) << "AdMob serves no banner and MREC together";
     EXPECT_FALSE(admob->UseNativeAd());
     EXPECT_EQ(admob->InterCapping(), 30);
     EXPECT_EQ(admob->InterAfterRewardCapping(), 30);
@@ -47,7 +50,7 @@ TEST_F(ShippedAdSettings, TheAdmobAssetServesTestBannersInterstitialsAndRewarded
     EXPECT_EQ(admob->TestDevices(), std::nullopt);
 }
 
-TEST_F(ShippedAdSettings, TheMaxAssetServesInterstitialsAndRewardedVideosOnly) {
+TEST_F(ShippedAdSettings, TheMaxAssetServesInterstitialsRewardedVideosAndMRecs) {
     MaxSettings* max = MaxSettings::Instance();
     ASSERT_NE(max, nullptr);
     EXPECT_EQ(max->AppID(), "tonkle-desktop-sim-key");
@@ -55,10 +58,11 @@ TEST_F(ShippedAdSettings, TheMaxAssetServesInterstitialsAndRewardedVideosOnly) {
         vyn::VynConfig::SetIsAndroid(android);
         EXPECT_EQ(max->InterstitialID(), "tonkle-max-inter");
         EXPECT_EQ(max->RewardID(), "tonkle-max-reward");
+        EXPECT_EQ(max->MRecID(), "tonkle-max-mrec");
     }
     EXPECT_FALSE(max->UseAOAAd());
     EXPECT_FALSE(max->UseBannerAd());
-    EXPECT_FALSE(max->UseMRecAd());
+    EXPECT_TRUE(max->UseMRecAd());
     EXPECT_NE(ISSettings::Instance(), nullptr);
 }
 
