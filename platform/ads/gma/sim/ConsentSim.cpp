@@ -77,8 +77,9 @@ Sheet FormSheet() {
     return {
         .kind = SheetKind::Dialog,
         .name = "ConsentForm",
-        .title = "This app asks for your consent to use your personal data",
-        .lines = {"Google and its partners use your data to show you personalised ads and to measure them.",
+        .title = "Your consent",
+        .lines = {"This app asks for your consent to use your personal data.",
+                  "Google and its partners use your data to show you personalised ads and to measure them.",
                   "You can change your choice at any time in the privacy options."},
         .buttons = {{.id = std::string(kConsentButton), .label = "Consent"},
                     {.id = std::string(kDoNotConsentButton), .label = "Do not consent"}}};
