@@ -72,10 +72,13 @@ void AOAOpenTrigger::FadeOut(bool afterAppOpen) {
         onFadeoutCallback = nullptr;
         callback();
     }
-    Transition* cover = Transition::Instance();
-    if (!cover) return;  // its template is missing (logged)
     const bool banner =
         afterAppOpen ? showBanner != ShowBannerType::NotShow : showBanner == ShowBannerType::EveryReload;
+    Transition* cover = Transition::Instance();
+    if (!cover) {  // its template is missing (logged): the scene shows as it is
+        if (banner) ShowHomeBanner();
+        return;
+    }
     cover->FadeOut(
         [banner] {
             if (banner) ShowHomeBanner();

@@ -1,11 +1,11 @@
 #pragma once
 // The reveal of a scene: when its scene starts it, the first trigger of the process decides
 // whether an app-open advertisement is shown before the scene is revealed (first run after
-// installation or later runs, as the ad manager's switches allow, and only when one is ready);
-// every later trigger just reveals. Revealing runs `onFadeoutCallback` once, fades the transition
-// cover out over 0.3 s and then asks for the banner as `showBanner` says.
-// The ad manager has no ad network wired in and never holds an app-open advertisement, so
-// every trigger reveals at once. Main thread only.
+// installation or later runs, as the ad manager's switches allow, and only when one is loaded):
+// the ad manager shows it ("AppOpen") and the reveal follows `delayFadeoutAfterAOA` seconds of
+// real time after it closes; without one the scene is revealed at once. Every later trigger just
+// reveals. Revealing runs `onFadeoutCallback` once, fades the transition cover out over 0.3 s and
+// then asks for the banner ("home") as `showBanner` says. Main thread only.
 #include <functional>
 
 #include "engine/world/Component.h"

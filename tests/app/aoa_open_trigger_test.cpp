@@ -4,10 +4,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "../ui/ads/AdScreenWorld.h"
 #include "World.h"
 #include "app/AOAOpenTrigger.h"
 #include "app/Transition.h"
 #include "core/Excutor.h"
+#include "core/VynConfig.h"
 #include "core/data/UserData.h"
 #include "engine/resources/PlayerPrefs.h"
 #include "engine/resources/Resources.h"
@@ -15,6 +17,7 @@
 
 using testing_support::World;
 using vyn::AOAOpenTrigger;
+using vyn::ShowBannerType;
 
 namespace {
 
@@ -65,6 +68,17 @@ TEST_F(Reveal, ACallbackGivenAfterTheRevealNeverRuns) {
     EXPECT_EQ(runs, 0);
 }
 
+TEST_F(Reveal, WithoutATransitionCoverTheSceneIsRevealedAndStillAsksForTheBanner) {
+    Restart();  // a run whose cover template is missing
+    vyn::VynConfig::SetLogEnable(true);
+    vyn::Excutor::Instance();
+    int runs = 0;
+    Trigger(&runs);
+    Step();
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(log_.Count("[Ads] ShowBanner Triggered"), 1);
+}
+
 // Which runs may show an app-open advertisement, from the AdMob settings' switches.
 TEST_F(Reveal, TheFirstRunAndLaterRunsHaveTheirOwnSwitch) {
     struct Case {
@@ -113,6 +127,127 @@ TEST_F(Reveal, TheFirstRunAndLaterRunsHaveTheirOwnSwitch) {
         Trigger(&runs);
         Step();
         EXPECT_EQ(runs, 1);
+    }
+}
+
+// ---- With an app-open advertisement loaded: the real ad manager on the simulated Mobile Ads SDK.
+
+class RevealAfterAppOpen : public ad_screen_test::AdScreenWorld {
+protected:
+    // A run after the first one (unless `firstRun`), the AdMob app-open and banner formats on as
+    // `asset` adds to them, the manager started and the app-open advertisement loaded, and the
+    // cover over the scene as the first loading screen leaves it.
+    ad_screen_test::AdsManager& Start(bool firstRun, const nlohmann::json& switches) {
+        if (!firstRun) {
+            vyn::UserData::FirstInstall();
+            NextScreenRun();
+        }
+        nlohmann::json admob = mediation_test::AdmobAsset();
+        mediation_test::UseAdmobAoa(admob);
+        mediation_test::UseAdmobBanner(admob);
+        admob.update(switches);
+        ad_screen_test::AdsManager& ads = StartAds(admob);
+        EXPECT_TRUE(ads.HasAOA()) << "the app-open advertisement has loaded";
+        Cover().FadeIn(nullptr, nullptr, 0, 1, 0);
+        Step();
+        return ads;
+    }
+    vyn::Transition& Cover() { return *vyn::Transition::Instance(); }
+    AOAOpenTrigger* Trigger(ShowBannerType showBanner = ShowBannerType::EveryReload, float delay = 0.3f) {
+        auto* trigger = engine::GameObject::Create("AOAOpenTrigger")->AddComponent<AOAOpenTrigger>();
+        trigger->showBanner = showBanner;
+        trigger->delayFadeoutAfterAOA = delay;
+        trigger->onFadeoutCallback = [this] { ++revealed; };
+        return trigger;
+    }
+    int AppOpenImpressions() const {
+        return static_cast<int>(Journal("gma", "impression", "appOpen").size());
+    }
+    int BannerRequests() const { return log_.Count("[Ads] ShowBanner Triggered"); }
+
+    int revealed = 0;
+};
+
+TEST_F(RevealAfterAppOpen, TheAppOpenAdvertisementShowsBeforeTheRevealWhichFollowsItsClose) {
+    ad_screen_test::AdsManager& ads = Start(false, {{"aoaOpenEnable", true}});
+    Trigger();
+    Step();
+    EXPECT_TRUE(ads.IsAOAShowing());
+    EXPECT_EQ(log_.Count("[AdsManager]: OnShowAdStart placement=AppOpen"), 1);
+    Run(3);
+    EXPECT_EQ(AppOpenImpressions(), 1);
+    EXPECT_EQ(revealed, 0) << "the scene stays covered while the advertisement is open";
+    EXPECT_TRUE(Cover().IsShowing());
+
+    ASSERT_TRUE(gma_->PressCardClose());
+    Run(0.2);
+    EXPECT_EQ(revealed, 0) << "the reveal waits delayFadeoutAfterAOA after the close";
+    Run(0.2);
+    EXPECT_EQ(revealed, 1);
+    EXPECT_EQ(Cover().fadeState, vyn::FadeState::FadeOut);
+    Run(0.5);
+    EXPECT_FALSE(Cover().IsShowing());
+    EXPECT_FALSE(ads.IsAdShowing());
+    EXPECT_EQ(BannerRequests(), 2) << "the manager's own after the close, then the scene's";
+    EXPECT_FALSE(AOAOpenTrigger::FirstSession());
+}
+
+TEST_F(RevealAfterAppOpen, WithoutADelayTheRevealFollowsTheCloseAtOnce) {
+    Start(false, {{"aoaOpenEnable", true}});
+    Trigger(ShowBannerType::EveryReload, 0);
+    Step();
+    Run(1);
+    ASSERT_TRUE(gma_->PressCardClose());
+    Run(0.1);
+    EXPECT_EQ(revealed, 1);
+}
+
+TEST_F(RevealAfterAppOpen, TheFirstRunShowsNoAppOpenAdvertisementWithoutItsOwnSwitch) {
+    // The app-open slot exists for returns from the background, and its advertisement is loaded.
+    ad_screen_test::AdsManager& ads = Start(
+        true, {{"aoaOpenEnable", true}, {"aoaOpenFirstInstallEnable", false}, {"aoaResumeEnable", true}});
+    Trigger();
+    Step();
+    EXPECT_FALSE(ads.IsAdShowing());
+    EXPECT_EQ(revealed, 1) << "revealed at once";
+    Run(1);
+    EXPECT_EQ(AppOpenImpressions(), 0);
+    EXPECT_EQ(BannerRequests(), 1);
+}
+
+TEST_F(RevealAfterAppOpen, WhichRevealsAskForTheBanner) {
+    struct Case {
+        ShowBannerType showBanner;
+        int afterAppOpen, afterALaterScene;  // banner requests of the scene itself
+    };
+    const Case cases[] = {
+        {ShowBannerType::NotShow, 0, 0},
+        {ShowBannerType::EveryReload, 1, 1},
+        {ShowBannerType::AfterAoaOnly, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.showBanner));
+        NextScreenRun(true);
+        Start(false, {{"aoaOpenEnable", true}});
+        Trigger(c.showBanner);
+        Step();
+        Run(1);
+        ASSERT_TRUE(gma_->PressCardClose());
+        Run(1);
+        ASSERT_EQ(revealed, 1);
+        const int manager = 1;  // ShowAOA asks for the banner again after the close
+        EXPECT_EQ(BannerRequests(), manager + c.afterAppOpen);
+
+        // The next scene of the run.
+        Cover().FadeIn(nullptr, nullptr, 0, 1, 0);
+        Step();
+        Trigger(c.showBanner);
+        Step();
+        Run(1);
+        EXPECT_EQ(revealed, 2);
+        EXPECT_EQ(AppOpenImpressions(), 1) << "one app-open decision per run";
+        EXPECT_EQ(BannerRequests(), manager + c.afterAppOpen + c.afterALaterScene);
+        revealed = 0;
     }
 }
 
