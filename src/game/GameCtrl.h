@@ -25,7 +25,7 @@ namespace vyn::tonkle {
 
 class GameCtrl : public SingletonBehaviour<GameCtrl> {
 public:
-    engine::Ref<api::ads::AdBreakPopup> adBreakPopup;
+    engine::Ref<AdBreakPopup> adBreakPopup;
     engine::Ref<engine::Image> backgroundBg;
     engine::Ref<engine::GameObject> bgDecorObj;
     engine::Ref<engine::Image> stageBg;

@@ -317,11 +317,12 @@ ui::SettingPopup* BuildSettings(engine::Transform* parent) {
     return popup;
 }
 
-api::ads::AdBreakPopup* BuildAdBreak(engine::Transform* parent) {
+AdBreakPopup* BuildAdBreak(engine::Transform* parent) {
     engine::GameObject* object = Stretched("AdBreakPopup", parent);
     Picture(object, "", {0, 0, 0, 0.7f}, true);
-    Label(&object->transform(), "AD BREAK", 90, {0, 0}, {900, 160});
-    auto* popup = object->AddComponent<api::ads::AdBreakPopup>();
+    Label(&object->transform(), "AD BREAK", 90, {0, 120}, {900, 160});
+    auto* popup = object->AddComponent<AdBreakPopup>();
+    popup->countdownText = Label(&object->transform(), "3", 160, {0, -100}, {400, 220});
     object->SetActive(false);
     return popup;
 }

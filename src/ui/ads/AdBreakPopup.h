@@ -39,8 +39,3 @@ private:
 };
 
 }  // namespace vyn
-
-namespace vyn::api::ads {
-// The game's scenes name the popup from the ad components' namespace.
-using vyn::AdBreakPopup;
-}  // namespace vyn::api::ads
