@@ -8,7 +8,7 @@
 //   tap @PlayButton           ... or on the centre of the active object of that name
 //   tap @Slot_2/SoundBtn      ... or of that path of names (parents first)
 //   drag @Icon_0 @Slot_2 0.5  press, move over `seconds`, release
-//   key escape                the back key
+//   key escape                the back key (also space, return, backspace, f9)
 //   screenshot play.png       a picture of the screen now
 //   network off               the device loses its network (`network on` brings it back)
 //
