@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "NetworkSwitch.h"
+#include "TestAdsKey.h"
 #include "app/FirstLoading.h"
 #include "engine/core/Engine.h"
 #include "engine/host/headless/HeadlessHost.h"
@@ -176,6 +177,7 @@ int RunGame(const GameOptions& options) {
     if (options.printTimings) timings.emplace(host->engine(), options.started);
     vyn::tonkle::RegisterGame();
     NetworkSwitch::Add(*host);
+    TestAdsKey::Add();
     platform::sim::SimOverlay::Add();  // what the simulated SDKs show, over the game
     engine::SceneManager::Current().LoadScene(vyn::tonkle::kLoadingSceneIndex);
 

@@ -18,8 +18,9 @@ struct Touch {
     Vector2 deltaPosition;  // movement since the last frame (zero in the frame it began)
 };
 
-// F2 is the desktop's switch key for the program's own use (the game's network switch).
-enum class KeyCode { Escape, Space, Return, Backspace, F2, Other };
+// F2 and F9 are desktop keys for the program's own use (the game's network switch and its ad test
+// screen).
+enum class KeyCode { Escape, Space, Return, Backspace, F2, F9, Other };
 
 class InputState {
 public:

@@ -313,6 +313,9 @@ ui::SettingPopup* BuildSettings(engine::Transform* parent) {
     popup->btnVibrate = SettingRow(&panel->transform(), -140, "Sprites/UI/icon_vibrate", "Vibrate");
     popup->bntClose =
         MakeButton("CloseBtn", &panel->transform(), {0, -330}, {340, 120}, "Sprites/UI/button", {}, "CLOSE");
+    // Below the panel; the popup shows it only in tester mode.
+    popup->btnTestAds = MakeButton("TestAdsBtn", &panel->transform(), {0, -540}, {360, 110},
+                                   "Sprites/UI/button", {}, "TEST ADS");
     object->SetActive(false);
     return popup;
 }

@@ -1,6 +1,8 @@
 #include "ui/SettingPopup.h"
 
 #include "audio/SFX.h"
+#include "core/VynConfig.h"
+#include "ui/ads/TestAdsScreen.h"
 
 namespace vyn::ui {
 
@@ -9,12 +11,19 @@ void SettingPopup::Start() {
     if (btnSound) btnSound->AddListener(Listen<&SettingPopup::OnClick_SoundButton>(this));
     if (btnVibrate) btnVibrate->AddListener(Listen<&SettingPopup::OnClick_VibrateButton>(this));
     if (bntClose) bntClose->AddListener(Listen<&SettingPopup::OnClick_CloseButton>(this));
+    if (btnTestAds) btnTestAds->AddListener(Listen<&SettingPopup::OnClick_TestAdsButton>(this));
+    ShowTesterTools();
     UpdateUI();
 }
 
 void SettingPopup::OnEnable() {
     TrackingUI();
+    ShowTesterTools();
     UpdateUI();
+}
+
+void SettingPopup::ShowTesterTools() {
+    if (btnTestAds) btnTestAds->gameObject().SetActive(VynConfig::CheatEnable() || VynConfig::LogEnable());
 }
 
 void SettingPopup::UpdateUI() {
@@ -48,6 +57,11 @@ void SettingPopup::OnClick_VibrateButton() {
 
 void SettingPopup::OnClick_CloseButton() {
     Hide(true, {});
+}
+
+void SettingPopup::OnClick_TestAdsButton() {
+    Hide(true, {});
+    TestAdsScreen::Open();
 }
 
 }  // namespace vyn::ui

@@ -1,6 +1,7 @@
 #pragma once
-// The settings popup: switches for music, sounds and vibration, kept by the sound service.
-// It closes itself without the screen manager. Main thread only.
+// The settings popup: switches for music, sounds and vibration, kept by the sound service, and in
+// tester mode (cheats or full logging) a button that opens the ad test screen. It closes itself
+// without the screen manager. Main thread only.
 #include "ui/ButtonEffect.h"
 #include "ui/Frame.h"
 
@@ -12,6 +13,7 @@ public:
     engine::Ref<ToggleEffect> btnSound;
     engine::Ref<ToggleEffect> btnVibrate;
     engine::Ref<ButtonEffect> bntClose;
+    engine::Ref<ButtonEffect> btnTestAds;  // shown only in tester mode
 
     virtual void TrackingUI() {}
     virtual void UpdateUI();
@@ -20,10 +22,15 @@ public:
     void OnClick_MusicButton();
     void OnClick_SoundButton();
     void OnClick_VibrateButton();
+    // Closes the popup and opens the ad test screen.
+    void OnClick_TestAdsButton();
 
 protected:
     void Start() override;
     void OnEnable() override;
+
+private:
+    void ShowTesterTools();
 };
 
 }  // namespace vyn::ui

@@ -79,6 +79,7 @@ std::optional<KeyCode> Key(const std::string& name) {
     if (name == "space") return KeyCode::Space;
     if (name == "return" || name == "enter") return KeyCode::Return;
     if (name == "backspace") return KeyCode::Backspace;
+    if (name == "f9") return KeyCode::F9;
     return std::nullopt;
 }
 
@@ -143,7 +144,7 @@ std::optional<std::string> ReadStep(const std::vector<std::string>& words, Scrip
     }
     if (verb == "key") {
         auto key = words.size() == 2 ? Key(words[1]) : std::nullopt;
-        if (!key) return "key needs one of escape, space, return, backspace";
+        if (!key) return "key needs one of escape, space, return, backspace, f9";
         step.kind = ScriptStep::Kind::Key;
         step.key = *key;
         return std::nullopt;

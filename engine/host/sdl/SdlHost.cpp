@@ -166,6 +166,7 @@ void SdlHost::PumpEvents() {
                 if (event.key.keysym.sym == SDLK_RETURN) input.QueueKeyDown(KeyCode::Return);
                 if (event.key.keysym.sym == SDLK_BACKSPACE) input.QueueKeyDown(KeyCode::Backspace);
                 if (event.key.keysym.sym == SDLK_F2) input.QueueKeyDown(KeyCode::F2);
+                if (event.key.keysym.sym == SDLK_F9) input.QueueKeyDown(KeyCode::F9);
                 break;
             case SDL_TEXTINPUT:
                 input.QueueText(event.text.text);

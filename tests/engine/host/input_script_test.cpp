@@ -80,6 +80,8 @@ const BadLine kBadLines[] = {
     {"network", "network needs on or off"},
     {"network up", "network needs on or off"},
     {"network off now", "network needs on or off"},
+    {"key", "key needs one of escape, space, return, backspace, f9"},
+    {"key f2", "key needs one of escape, space, return, backspace, f9"},
 };
 
 // The bad lines sit between good ones, so a wrong line number or a bad line taken as a step shows.
@@ -109,6 +111,19 @@ TEST(InputScript, TakesNumbersOnTheirBounds) {
     EXPECT_EQ(result.steps[1].from.position, (engine::Vector2{-32768, 32768}));
     EXPECT_DOUBLE_EQ(result.steps[2].seconds, 0);
     EXPECT_TRUE(engine::ParseInputScript("drag @A @B 60\nwait 3540\n").ok());
+}
+
+TEST(InputScript, NamesEveryKeyAScriptCanPress) {
+    const auto result = engine::ParseInputScript(
+        "key escape\nkey back\nkey space\nkey return\nkey enter\n"
+        "key backspace\nkey f9\n");
+    ASSERT_TRUE(result.ok()) << ::testing::PrintToString(result.errors);
+    std::vector<engine::KeyCode> keys;
+    for (const engine::ScriptStep& step : result.steps)
+        keys.push_back(step.key);
+    using engine::KeyCode;
+    EXPECT_EQ(keys, (std::vector<KeyCode>{KeyCode::Escape, KeyCode::Escape, KeyCode::Space, KeyCode::Return,
+                                          KeyCode::Return, KeyCode::Backspace, KeyCode::F9}));
 }
 
 // Waits and drags together may fill the session's hour and no more; the line that goes over is

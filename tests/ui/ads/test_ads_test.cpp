@@ -1,0 +1,319 @@
+// The ad test screen's operations with the real ad manager on the simulated SDKs (manual mode):
+// the level's tracking events and the level-end interstitial, the native toggles, the MREC area,
+// the networks without an adapter, and the scene TestCore loads.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "../../ads/mediation/MediationWorld.h"
+#include "ads/AdsManager.h"
+#include "ads/admob/AdmobMediation.h"
+#include "ads/max/MaxMediation.h"
+#include "analytics/Tracking.h"
+#include "app/Transition.h"
+#include "core/data/UserData.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/world/Find.h"
+#include "engine/world/GameObject.h"
+#include "engine/world/SceneManager.h"
+#include "overlay/NoticeText.h"
+#include "ui/ads/TestAds.h"
+
+namespace {
+
+using namespace mediation_test;
+using vyn::TestAds;
+using vyn::UserData;
+using vyn::api::ads::AdmobMediation;
+using vyn::api::ads::AdsManager;
+using vyn::api::analytics::Tracking;
+
+engine::TemplateRef NoticeTemplate() {
+    return std::make_shared<engine::Template>(
+        "NoticeText", [](engine::GameObject& root) { root.AddComponent<NoticeText>(); },
+        engine::RectTransform::Make);
+}
+
+// The ad manager started on AdMob with interstitials (and MAX without units), and a TestAds
+// component with its three native views and its MREC area, all hidden.
+class TestAdsWorld : public MediationWorld {
+protected:
+    TestAdsWorld() {
+        engine::Resources::RegisterTemplate("NoticeText/NoticeText", NoticeTemplate());
+        nlohmann::json admob = AdmobAsset();
+        UseAdmobInter(admob);
+        UseAdmobReward(admob);
+        UseAssets(admob, MaxAsset());
+        RecordEvents();
+        AdsManager::Instance();
+        Pump(6);  // the wait for the remote rules, then the networks start
+        testAds = engine::GameObject::Create("TestAds")->AddComponent<TestAds>();
+        for (auto [view, name] : {std::pair{&testAds->nativeUI, "NativeAdView_UI"},
+                                  std::pair{&testAds->nativeRawImage, "NativeAdView_RawImage"},
+                                  std::pair{&testAds->native3D, "NativeAdView_3D"}}) {
+            engine::GameObject* object = engine::GameObject::Create(name);
+            object->SetActive(false);
+            *view = object;
+        }
+        mrecArea = engine::GameObject::Create<engine::RectTransform>("MRecArea");
+        engine::GameObject* container =
+            engine::GameObject::Create<engine::RectTransform>("MRecContainer", &mrecArea->transform());
+        testAds->mrecContainer = static_cast<engine::RectTransform*>(&container->transform());
+        mrecArea->SetActive(false);
+    }
+
+    // Fills the next interstitial load of the simulated Mobile Ads SDK, or lets none fill.
+    void SetInterstitialFill(bool fill) {
+        platform::sim::MobileAdsSimSettings settings = gma_->settings();
+        settings.ads.fillRate = fill ? 1 : 0;
+        settings.ads.loadErrorRate = 0;
+        gma_->SetSettings(settings);
+    }
+
+    // The level's own tracking lines (tutorial, progression and level events) since `from`.
+    static std::vector<std::string> LevelLines(size_t from) {
+        std::vector<std::string> lines;
+        const std::vector<std::string>& reported = Tracking::Reported();
+        for (size_t i = from; i < reported.size(); ++i)
+            for (std::string_view kind :
+                 {"[Tracking] LogTut", "[Tracking] LogProgress", "[Tracking] LogLevel"})
+                if (reported[i].starts_with(kind)) lines.push_back(reported[i]);
+        return lines;
+    }
+    static std::string Notice() {
+        NoticeText* notice = NoticeText::Instance();
+        return notice && notice->noticeText ? notice->noticeText->text() : std::string();
+    }
+    static bool NoticeIsError() {
+        return NoticeText::Instance()->noticeText->outlineColor() == engine::Color{1, 0, 0, 1};
+    }
+
+    TestAds* testAds = nullptr;
+    engine::GameObject* mrecArea = nullptr;
+};
+
+using LevelFlow = TestAdsWorld;
+
+TEST_F(LevelFlow, StartLevelSendsTheTutorialAndProgressionStartsOnlyUpToLevelOne) {
+    struct Case {
+        int level;
+        std::vector<std::string> lines;
+    };
+    const std::vector<Case> cases = {
+        {0,
+         {"[Tracking] LogTutStart level=0", "[Tracking] LogProgressStart name=Level level=0",
+          "[Tracking] LogLevelStart level=0 hard=false mode=0 data="}},
+        {1,
+         {"[Tracking] LogTutStart level=1", "[Tracking] LogProgressStart name=Level level=1",
+          "[Tracking] LogLevelStart level=1 hard=false mode=0 data="}},
+        {2, {"[Tracking] LogLevelStart level=2 hard=false mode=0 data="}},
+        {7, {"[Tracking] LogLevelStart level=7 hard=false mode=0 data="}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        Tracking::SetCurrentLevel(c.level);
+        const size_t from = Tracking::Reported().size();
+        testAds->StartLevel();
+        EXPECT_EQ(LevelLines(from), c.lines);
+        EXPECT_EQ(Notice(), "Start Level " + std::to_string(c.level));
+        EXPECT_FALSE(NoticeIsError());
+    }
+}
+
+TEST_F(LevelFlow, LevelWinRaisesTheLevelOnlyOnceTheLevelEndInterstitialHasClosed) {
+    UserData::SetLevel(1);
+    SetInterstitialFill(true);
+    Pump(3);
+    ASSERT_TRUE(AdmobMediation::Instance()->HasInterstitial());
+    const size_t from = Tracking::Reported().size();
+
+    testAds->LevelWin();
+    Pump(1);
+    EXPECT_EQ(Seen("admob onInterDisplayed admob"), 1);
+    EXPECT_EQ(UserData::CurrentLevel(), 1) << "not while the interstitial is on screen";
+    EXPECT_NE(Notice(), "Win Level 1");
+
+    ASSERT_TRUE(gma_->PressCardClose());
+    Pump(1);
+    EXPECT_EQ(Seen("admob onAdPaid Inter test_end_level"), 1);
+    EXPECT_EQ(UserData::CurrentLevel(), 2);
+    EXPECT_EQ(Notice(), "Win Level 1") << "the level before the increase";
+    EXPECT_EQ(LevelLines(from),
+              (std::vector<std::string>{
+                  "[Tracking] LogTutEnd level=1",
+                  "[Tracking] LogProgressComplete name=Level level=1",
+                  "[Tracking] LogLevelCompleted level=1 win=true skip=false reason= extra= data=",
+              }));
+}
+
+TEST_F(LevelFlow, LevelWinWithoutAnInterstitialRaisesTheLevelAtOnceAndKeepsTheTrackedLevel) {
+    SetInterstitialFill(false);
+    Pump(3);
+    ASSERT_FALSE(AdmobMediation::Instance()->HasInterstitial());
+    UserData::SetLevel(4);
+    Tracking::SetCurrentLevel(4);
+    const size_t from = Tracking::Reported().size();
+
+    testAds->LevelWin();
+    EXPECT_EQ(UserData::CurrentLevel(), 5);
+    EXPECT_EQ(Tracking::CurrentLevel(), 4);
+    EXPECT_EQ(Notice(), "Win Level 4");
+    EXPECT_EQ(LevelLines(from),
+              (std::vector<std::string>{
+                  "[Tracking] LogLevelCompleted level=4 win=true skip=false reason= extra= data="}));
+    EXPECT_EQ(Seen("admob onInterDisplayed admob"), 0);
+}
+
+TEST_F(LevelFlow, LevelLoseShowsTheLevelEndInterstitialAndKeepsTheLevel) {
+    UserData::SetLevel(1);
+    SetInterstitialFill(true);
+    Pump(3);
+    const size_t from = Tracking::Reported().size();
+
+    testAds->LevelLose();
+    Pump(1);
+    EXPECT_EQ(Seen("admob onInterDisplayed admob"), 1);
+    ASSERT_TRUE(gma_->PressCardClose());
+    Pump(1);
+    EXPECT_EQ(Seen("admob onAdPaid Inter test_end_level"), 1);
+    EXPECT_EQ(UserData::CurrentLevel(), 1);
+    EXPECT_EQ(LevelLines(from),
+              (std::vector<std::string>{
+                  "[Tracking] LogTutEnd level=1",
+                  "[Tracking] LogProgressFail name=Level level=1",
+                  "[Tracking] LogLevelCompleted level=1 win=false skip=false reason= extra= data=",
+              }));
+}
+
+using FullScreen = TestAdsWorld;
+
+TEST_F(FullScreen, TheClosingAndRewardLinesGoToTheEngineLogWhateverTheLogSwitch) {
+    SetInterstitialFill(true);
+    Pump(3);
+    vyn::VynConfig::SetLogEnable(false);
+
+    testAds->ShowInterstitial();
+    Pump(1);
+    EXPECT_EQ(log_.Count("[Test Ad] Interstitial completed."), 0) << "not before the close";
+    ASSERT_TRUE(gma_->PressCardClose());
+    Pump(1);
+    EXPECT_EQ(Seen("admob onAdPaid Inter test"), 1);
+    EXPECT_EQ(Logged("[Test Ad] Interstitial completed.", engine::LogType::Log), 1);
+
+    ASSERT_TRUE(AdmobMediation::Instance()->HasRewardVideo());
+    testAds->ShowRewardVideo();
+    Pump(6);  // the countdown runs out: the reward is earned
+    EXPECT_EQ(log_.Count("[Test Ad] RewardVideoAd close."), 0) << "not before the close";
+    ASSERT_TRUE(gma_->PressCardClose());
+    Pump(1);
+    EXPECT_EQ(Logged("[Test Ad] RewardVideoAd earned reward.", engine::LogType::Log), 1);
+    EXPECT_EQ(Logged("[Test Ad] RewardVideoAd close.", engine::LogType::Log), 1);
+
+    // No network serves rewarded interstitials here: closed at once, with the notice.
+    testAds->ShowRewardInterstitial();
+    EXPECT_EQ(Logged("[Test Ad] RewardInterstitialAd close.", engine::LogType::Log), 1);
+    EXPECT_EQ(log_.Count("[Test Ad] RewardInterstitialAd earned reward."), 0);
+    EXPECT_EQ(Notice(), "AD NOT AVAILABLE!");
+
+    testAds->ShowAOA();
+    EXPECT_EQ(Logged("[Test Ad] AOA close.", engine::LogType::Log), 1);
+}
+
+TEST_F(FullScreen, AnAdapterOperationBeforeItsNetworkStartedCreatesNoAdapter) {
+    Restart();
+    engine::Resources::RegisterTemplate("NoticeText/NoticeText", NoticeTemplate());
+    auto* fresh = engine::GameObject::Create("TestAds")->AddComponent<TestAds>();
+    fresh->ShowInterstitialAdmob();
+    fresh->ShowBannerMax();
+    EXPECT_FALSE(AdmobMediation::Initialized());
+    EXPECT_FALSE(vyn::api::ads::MaxMediation::Initialized());
+    EXPECT_EQ(Logged("[Test Ad] The AdMob network has not started.", engine::LogType::Error), 1);
+    EXPECT_EQ(Logged("[Test Ad] The MAX network has not started.", engine::LogType::Error), 1);
+    EXPECT_EQ(log_.Count("[Test Ad] Interstitial completed."), 0);
+}
+
+using Screen = TestAdsWorld;
+
+TEST_F(Screen, EveryIronSourceOperationSaysToTurnItOnAsAnError) {
+    using Operation = void (TestAds::*)();
+    for (Operation operation :
+         {&TestAds::ShowBannerIS, &TestAds::DestroyBannerIS, &TestAds::ShowMRecIS, &TestAds::DestroyMRecIS,
+          &TestAds::ShowInterstitialIS, &TestAds::ShowRewardVideoIS}) {
+        testAds->OnClickBottomButton();
+        ASSERT_FALSE(NoticeIsError());
+        (testAds->*operation)();
+        EXPECT_EQ(Notice(), "Turn on IS first!");
+        EXPECT_TRUE(NoticeIsError());
+    }
+    EXPECT_EQ(Notice(), "Turn on IS first!");
+    testAds->OnClickBottomButton();
+    EXPECT_EQ(Notice(), "Just use for checking whether banner ad overlap UI");
+}
+
+TEST_F(Screen, ANativeToggleFlipsItsViewAndHidesTheOthers) {
+    using Operation = void (TestAds::*)();
+    struct Step {
+        Operation press;
+        bool ui, rawImage, threeD;  // shown afterwards
+    };
+    const std::vector<Step> steps = {
+        {&TestAds::ShowNative_UI, true, false, false},
+        {&TestAds::ShowNative_UI, false, false, false},
+        {&TestAds::ShowNative_UI, true, false, false},
+        {&TestAds::ShowNative_RawImage, false, true, false},
+        {&TestAds::ShowNative_3D, false, false, true},
+        {&TestAds::ShowNative_3D, false, false, false},
+        {&TestAds::ShowNative_RawImage, false, true, false},
+        {&TestAds::ShowAdmobNativeBanner, false, true, false},
+    };
+    for (size_t i = 0; i < steps.size(); ++i) {
+        SCOPED_TRACE(i);
+        (testAds->*steps[i].press)();
+        EXPECT_EQ(testAds->nativeUI->activeSelf(), steps[i].ui);
+        EXPECT_EQ(testAds->nativeRawImage->activeSelf(), steps[i].rawImage);
+        EXPECT_EQ(testAds->native3D->activeSelf(), steps[i].threeD);
+    }
+}
+
+TEST_F(Screen, TheMRecAreaShowsFromShowToDestroyAndHideLeavesIt) {
+    using Operation = void (TestAds::*)();
+    struct Step {
+        Operation press;
+        bool areaShown;
+    };
+    const std::vector<Step> steps = {
+        {&TestAds::ShowMRec, true},          {&TestAds::HideMRec, true},
+        {&TestAds::DestroyMRec, false},      {&TestAds::ShowMRecAdmob, true},
+        {&TestAds::DestroyMRecAdmob, false}, {&TestAds::ShowMRecMax, true},
+        {&TestAds::DestroyMRecMax, false},
+    };
+    for (size_t i = 0; i < steps.size(); ++i) {
+        SCOPED_TRACE(i);
+        (testAds->*steps[i].press)();
+        Pump();
+        EXPECT_EQ(mrecArea->activeSelf(), steps[i].areaShown);
+    }
+}
+
+TEST_F(Screen, TestCoreWithoutTheSceneLogsAnErrorAndRaisesNoCover) {
+    engine::Resources::RegisterTemplate("Transition/Transition", vyn::Transition::DefaultTemplate());
+    testAds->TestCore();
+    Pump(1);
+    EXPECT_EQ(Logged("[Test Ad] No scene named TestCore is registered.", engine::LogType::Error), 1);
+    const vyn::Transition* cover = engine::FindObjectOfType<vyn::Transition>();
+    EXPECT_TRUE(cover == nullptr || !cover->IsShowing()) << "the cover would never lift";
+}
+
+TEST_F(Screen, TestCoreLoadsTheRegisteredSceneBehindTheCover) {
+    engine::Resources::RegisterTemplate("Transition/Transition", vyn::Transition::DefaultTemplate());
+    bool built = false;
+    engine::SceneManager::Current().Register(5, "TestCore", [&built] { built = true; });
+    testAds->TestCore();
+    Pump(2);
+    EXPECT_TRUE(built);
+    EXPECT_EQ(engine::SceneManager::Current().activeScene().name(), "TestCore");
+}
+
+}  // namespace
