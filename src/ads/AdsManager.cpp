@@ -648,7 +648,9 @@ void AdsManager::ShowInterstitial(const std::string& placement, Action callback,
     const AdmobSettings* settings = AdmobAsset();
     OnInterEligible(canShow, settings ? static_cast<std::int32_t>(settings->InterFromPlayTimes) : 0,
                     settings ? static_cast<std::int32_t>(settings->InterFromLevel) : 0);
-    if (canShow) {
+    // One full-screen advertisement at a time: a request while one is on screen is answered at
+    // once and leaves that show's state alone.
+    if (canShow && !isAdShowing) {
         OnShowAdStart();
         engine::Ref<AdsManager> self(this);
         callback = Then(std::move(callback), [self] {
@@ -674,6 +676,10 @@ void AdsManager::ShowRewardVideo(const std::string& placement, Action onSuccess,
                                  bool showMsgAdNotReady) {
     currentPlacement = placement;
     OnRewardVideoEligible();
+    if (isAdShowing) {
+        if (onClosed) onClosed();
+        return;
+    }
     OnShowAdStart();
     engine::Ref<AdsManager> self(this);
     Action closed = Then(std::move(onClosed), [self] {
@@ -681,10 +687,9 @@ void AdsManager::ShowRewardVideo(const std::string& placement, Action onSuccess,
         self->lastRewardShowAtTime = GameClock();
         self->OnShowAdFinished();
     });
+    // The reward may come while the advertisement is still on screen: only its close ends the show.
     Action success = Then(std::move(onSuccess), [self, placement] {
-        if (!self) return;
-        self->OnShowAdFinished();
-        self->OnRewardVideoCompleted(placement);
+        if (self) self->OnRewardVideoCompleted(placement);
     });
     MaxMediation* max = Max();
     if (MaxUses(&MaxSettings::UseRewardedVideoAd) && max && max->HasRewardVideo()) {
@@ -704,6 +709,10 @@ void AdsManager::ShowRewardInterstitial(const std::string& placement, Action onS
                                         bool showMsgAdNotReady) {
     currentPlacement = placement;
     OnRewardInterEligible();
+    if (isAdShowing) {
+        if (onClosed) onClosed();
+        return;
+    }
     OnShowAdStart();
     engine::Ref<AdsManager> self(this);
     Action closed = Then(std::move(onClosed), [self] {
@@ -712,9 +721,7 @@ void AdsManager::ShowRewardInterstitial(const std::string& placement, Action onS
         self->OnShowAdFinished();
     });
     Action success = Then(std::move(onSuccess), [self, placement] {
-        if (!self) return;
-        self->OnShowAdFinished();
-        self->OnRewardInterCompleted(placement);
+        if (self) self->OnRewardInterCompleted(placement);
     });
     if (AdmobMediation* admob = Admob(); admob && admob->HasRewardInterstitial()) {
         admob->ShowRewardInterstitial(placement, std::move(success), std::move(closed));

@@ -190,6 +190,44 @@ TEST_F(Ads, ARewardedRequestWithNothingLoadedClosesOnceWithoutRewardAndRestartsT
     }
 }
 
+// One full-screen advertisement at a time: while a rewarded video is on screen a forced
+// interstitial answers at once and leaves the rewarded show (and its mask) as it was, so that a
+// return from the background during the video still shows nothing.
+TEST_F(Ads, WhileARewardedVideoIsOnScreenAnotherFullScreenRequestAnswersAtOnceAndShowsNothing) {
+    AdsManager& ads = Start(AdmobWith({"inter", "reward"}), MaxWith({}));
+    ASSERT_TRUE(ads.HasRewardVideo());
+    ASSERT_TRUE(ads.HasInterstitial());
+    int successes = 0;
+    int closes = 0;
+    ads.ShowRewardVideo(
+        "unlock", [&successes] { ++successes; }, [&closes] { ++closes; }, false);
+    Pump();
+    ASSERT_EQ(Reported("[Tracking] LogAdRewardVideoDisplayed placement=unlock mediation=admob"), 1);
+
+    int interCloses = 0;
+    int rewardInterCloses = 0;
+    ads.ShowInterstitial(
+        "force_by_action", [&interCloses] { ++interCloses; }, true);
+    ads.ShowRewardInterstitial(
+        "bonus", nullptr, [&rewardInterCloses] { ++rewardInterCloses; }, false);
+    EXPECT_EQ(interCloses, 1) << "answered at once";
+    EXPECT_EQ(rewardInterCloses, 1) << "answered at once";
+    Run(6);  // past the video's countdown
+    EXPECT_EQ(ReportedStartingWith("[Tracking] LogAdInterDisplayed"), 0);
+    EXPECT_TRUE(ads.IsAdShowing()) << "the rewarded show is untouched";
+    EXPECT_TRUE(MaskShowing());
+    LeaveAndReturn(60);
+    Run(0.3);
+    EXPECT_EQ(log_.Count("[Ads] CheckShowAdResume triggered PauseInsideApp=false"), 0);
+
+    ASSERT_TRUE(gma_->PressCardClose());
+    ASSERT_TRUE(RunUntil([&closes] { return closes == 1; }));
+    Run(0.2);
+    EXPECT_FALSE(ads.IsAdShowing());
+    EXPECT_FALSE(MaskShowing());
+    EXPECT_EQ(successes, 1);
+}
+
 // ---- return from the background
 
 constexpr const char* kResumeShown =
