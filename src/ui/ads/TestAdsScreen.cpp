@@ -235,6 +235,11 @@ bool TestAdsScreen::Toggle() {
 }
 
 void TestAdsScreen::OnClick_Close() {
+    // An MREC asked for from this screen would stay over the game: it goes with the screen.
+    TestAds* ads = GetComponent<TestAds>();
+    const bool mrecAsked = ads && ads->mrecContainer && ads->mrecContainer->parent() &&
+                           ads->mrecContainer->parent()->gameObject().activeSelf();
+    if (mrecAsked) ads->DestroyMRec();
     // Hidden at once; the objects go at the end of the frame.
     gameObject().SetActive(false);
     engine::Destroy(&gameObject());

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "World.h"
+#include "core/VynConfig.h"
 #include "engine/host/sdl/OffscreenCanvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/world/Find.h"
@@ -164,6 +165,21 @@ TEST_F(TestAdsScreenWorld, TapsReachTheOperationsAndCloseAndToggleOpenAndCloseTh
     EXPECT_TRUE(TestAdsScreen::Toggle());
     Step();
     EXPECT_NE(TestAdsScreen::Current(), nullptr);
+    // An MREC asked for from the screen goes with it; without one, closing destroys nothing.
+    vyn::VynConfig::SetLogEnable(true);
+    EXPECT_FALSE(TestAdsScreen::Toggle());
+    EXPECT_EQ(log_.Count("[Ads] DestroyMRec triggered."), 0);
+    Step();
+    TestAdsScreen::Open();
+    Step();
+    host().Tap(host().Locate(root + "/ShowMRec").value());
+    Step();
+    host().Tap(host().Locate(root + "/Close").value());
+    Step();
+    EXPECT_EQ(log_.Count("[Ads] DestroyMRec triggered."), 1);
+
+    EXPECT_TRUE(TestAdsScreen::Toggle());
+    Step();
     EXPECT_FALSE(TestAdsScreen::Toggle());
     EXPECT_EQ(TestAdsScreen::Current(), nullptr) << "closed within the frame";
     Step();
