@@ -54,6 +54,15 @@ TEST(UnlockScript, ARewardedVideoWatchedToItsEndUnlocksTheItemForGood) {
     ASSERT_TRUE(rewarded) << "the rewarded video on screen";
     EXPECT_EQ(rewarded->width(), 1080);
 
+    // The pictures are kept with the other screenshots of the build: the rewarded video, and the
+    // play screen with the item on its podium above the banner.
+    const std::filesystem::path kept = std::filesystem::path(TONKLE_TEST_BINARY_DIR) / "screenshots";
+    std::filesystem::create_directories(kept);
+    for (const char* picture : {"rewarded", "equipped"})
+        std::filesystem::copy_file(home.path() / (std::string(picture) + ".png"),
+                                   kept / ("unlock_" + std::string(picture) + ".png"),
+                                   std::filesystem::copy_options::overwrite_existing);
+
     ASSERT_EQ(Play(home, "owned.script"), 0) << "see " << (home.path() / "owned.script.log");
     EXPECT_EQ(Rewards(home, "Mode_1_beat_04"), 1u) << "the next run asks for no advertisement";
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ads/AdsManager.h"
 #include "analytics/Tracking.h"
 #include "core/data/UserData.h"
 #include "engine/resources/PlayerPrefs.h"
@@ -252,5 +253,36 @@ INSTANTIATE_TEST_SUITE_P(Ownership, LockedItem, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return std::string(info.param ? "Owned" : "NotOwned");
                          });
+
+}  // namespace
+
+namespace {
+
+// ---- The banner
+
+engine::Rect ScreenRectOf(const std::string& name) {
+    for (engine::RectTransform* rect : engine::FindObjectsOfType<engine::RectTransform>())
+        if (rect->gameObject().name() == name && rect->gameObject().activeInHierarchy())
+            return rect->worldRect();
+    throw std::out_of_range("no active element " + name);
+}
+
+// A bottom banner takes its height from the safe area: the tray stands above it and the corner
+// buttons keep their place at the top; without the banner the tray goes back down.
+TEST_F(Screens, ABottomBannerLiftsTheTrayAboveItAndLeavesTheCornerButtonsWhereTheyAre) {
+    StartMode1();
+    const engine::Rect trayBefore = ScreenRectOf("Tray");
+    const engine::Rect homeBefore = ScreenRectOf("HomeBtn");
+    auto* ads = vyn::api::ads::AdsManager::Instance();
+    ASSERT_TRUE(ads->IsBannerOnBottom());
+    ads->onBannerHeightChanged.Raise(Mediation::admob, 160);
+    Step();
+    const engine::Rect tray = ScreenRectOf("Tray");
+    EXPECT_GE(tray.y, trayBefore.y + 160 - 0.5f) << "the tray moved up by the banner's height";
+    EXPECT_NEAR(ScreenRectOf("HomeBtn").yMax(), homeBefore.yMax(), 0.5f);
+    ads->onBannerHeightChanged.Raise(Mediation::admob, 0);
+    Step();
+    EXPECT_NEAR(ScreenRectOf("Tray").y, trayBefore.y, 0.5f);
+}
 
 }  // namespace
