@@ -143,18 +143,13 @@ engine::Routine AdsManager::IEWaitConsent() {
     SetAutoRequest();
 }
 
-void AdsManager::InitAdmob() {
-    AdmobSettings* settings = AdmobAsset();
-    if (!settings) return;
-    if (settings->UseInterstitialAd()) {
-        lastRewardShowAtTime = kCappingHeadStart;
-        lastInterShowAtTime = kCappingHeadStart;
-    }
-    auto& events = AdmobMediation::Events();
-    auto& c = admobConnections;
+template <class PaidValue>
+void AdsManager::Subscribe(MediationEvents<PaidValue>& events, std::vector<engine::Connection>& into,
+                           bool interClicks) {
+    auto& c = into;
     c.clear();
-    c.push_back(events.onAdPaid.Subscribe([this](const platform::gma::AdValue& v, AdSlotFormat f,
-                                                 const std::string& p) { OnAdPaid(v, f, p); }));
+    c.push_back(events.onAdPaid.Subscribe(
+        [this](const PaidValue& v, AdSlotFormat f, const std::string& p) { OnAdPaid(v, f, p); }));
     c.push_back(
         events.onBannerChanged.Subscribe([this](Mediation m, float h) { OnBannerHeightChanged(m, h); }));
     c.push_back(events.onBannerDisplayed.Subscribe([this](Mediation m) { OnBannerDisplayed(m); }));
@@ -175,7 +170,7 @@ void AdsManager::InitAdmob() {
         [this](AdSlotFormat f, const std::string& e) { OnInterFailedToLoad(f, e); }));
     c.push_back(events.onInterDisplayed.Subscribe([this](Mediation m) { OnInterDisplayed(m); }));
     c.push_back(events.onInterClosed.Subscribe([this](Mediation m) { OnInterClosed(m); }));
-    c.push_back(events.onInterClicked.Subscribe([this] { OnInterClicked(); }));
+    if (interClicks) c.push_back(events.onInterClicked.Subscribe([this] { OnInterClicked(); }));
     c.push_back(events.onInterNewRequest.Subscribe(
         [this](Mediation m, const std::string& p) { LoadInterMediation(m, p); }));
     c.push_back(events.onRewardVideoLoaded.Subscribe([this] { OnRewardVideoAvailable(); }));
@@ -188,6 +183,16 @@ void AdsManager::InitAdmob() {
     c.push_back(events.onRewardInterFailedToLoad.Subscribe(
         [this](AdSlotFormat f, const std::string& e) { OnRewardInterFailedToLoad(f, e); }));
     c.push_back(events.onRewardInterDisplayed.Subscribe([this](Mediation m) { OnRewardInterDisplayed(m); }));
+}
+
+void AdsManager::InitAdmob() {
+    AdmobSettings* settings = AdmobAsset();
+    if (!settings) return;
+    if (settings->UseInterstitialAd()) {
+        lastRewardShowAtTime = kCappingHeadStart;
+        lastInterShowAtTime = kCappingHeadStart;
+    }
+    Subscribe(AdmobMediation::Events(), admobConnections, true);
     if (AdmobMediation* admob = AdmobMediation::Instance()) admob->Preload();
 }
 
@@ -199,43 +204,7 @@ void AdsManager::InitMax() {
         lastInterShowAtTime = kCappingHeadStart;
     }
     // Every event but the interstitial click: MAX reports it as a click of the unit only.
-    auto& events = MaxMediation::Events();
-    auto& c = maxConnections;
-    c.clear();
-    c.push_back(events.onAdPaid.Subscribe(
-        [this](const platform::max::AdInfo& i, AdSlotFormat f, const std::string& p) { OnAdPaid(i, f, p); }));
-    c.push_back(
-        events.onBannerChanged.Subscribe([this](Mediation m, float h) { OnBannerHeightChanged(m, h); }));
-    c.push_back(events.onBannerDisplayed.Subscribe([this](Mediation m) { OnBannerDisplayed(m); }));
-    c.push_back(events.onBannerNewRequest.Subscribe(
-        [this](Mediation m, const std::string& p) { LoadBannerMediation(m, p); }));
-    c.push_back(events.onAdClicked.Subscribe([this] { OnAdClicked(); }));
-    c.push_back(events.onAdFailedToLoad.Subscribe(
-        [this](AdSlotFormat f, const std::string& e) { OnAdFailedToLoad(f, e); }));
-    c.push_back(events.onAdFailedToShow.Subscribe(
-        [this](AdSlotFormat f, const std::string& e) { OnAdFailedToShow(f, e); }));
-    c.push_back(events.onMRecDisplayed.Subscribe([this](Mediation m) { OnMRecDisplayed(m); }));
-    c.push_back(events.onMRecNewRequest.Subscribe(
-        [this](Mediation m, const std::string& p) { LoadMRecMediation(m, p); }));
-    c.push_back(events.onAOALoaded.Subscribe([this] { OnAOAAvailable(); }));
-    c.push_back(events.onAOADisplayed.Subscribe([this](Mediation m) { OnAOADisplayed(m); }));
-    c.push_back(events.onInterLoaded.Subscribe([this] { OnInterAvailable(); }));
-    c.push_back(events.onInterFailedToLoad.Subscribe(
-        [this](AdSlotFormat f, const std::string& e) { OnInterFailedToLoad(f, e); }));
-    c.push_back(events.onInterDisplayed.Subscribe([this](Mediation m) { OnInterDisplayed(m); }));
-    c.push_back(events.onInterClosed.Subscribe([this](Mediation m) { OnInterClosed(m); }));
-    c.push_back(events.onInterNewRequest.Subscribe(
-        [this](Mediation m, const std::string& p) { LoadInterMediation(m, p); }));
-    c.push_back(events.onRewardVideoLoaded.Subscribe([this] { OnRewardVideoAvailable(); }));
-    c.push_back(events.onRewardVideoFailedToLoad.Subscribe(
-        [this](AdSlotFormat f, const std::string& e) { OnRewardVideoFailedToLoad(f, e); }));
-    c.push_back(events.onRewardVideoDisplayed.Subscribe([this](Mediation m) { OnRewardVideoDisplayed(m); }));
-    c.push_back(events.onRewardVideoNewRequest.Subscribe(
-        [this](Mediation m, const std::string& p) { LoadRewardVideoMediation(m, p); }));
-    c.push_back(events.onRewardInterLoaded.Subscribe([this] { OnRewardInterAvailable(); }));
-    c.push_back(events.onRewardInterFailedToLoad.Subscribe(
-        [this](AdSlotFormat f, const std::string& e) { OnRewardInterFailedToLoad(f, e); }));
-    c.push_back(events.onRewardInterDisplayed.Subscribe([this](Mediation m) { OnRewardInterDisplayed(m); }));
+    Subscribe(MaxMediation::Events(), maxConnections, false);
     if (MaxMediation* max = MaxMediation::Instance()) max->Preload();
 }
 

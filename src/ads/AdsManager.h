@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "ads/MediationEvents.h"
 #include "core/AdSlotFormat.h"
 #include "core/Mediation.h"
 #include "core/SingletonBehaviour.h"
@@ -125,6 +126,10 @@ private:
     void InitMediation();
     void InitAdmob();
     void InitMax();
+    // Subscribes the handlers to an adapter's class-wide events; the connections go into `into`.
+    template <class PaidValue>
+    void Subscribe(MediationEvents<PaidValue>& events, std::vector<engine::Connection>& into,
+                   bool interClicks);
     void DestroyAdmob();
     void DestroyMax();
     void SetAutoRequest();
