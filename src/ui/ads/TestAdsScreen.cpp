@@ -1,6 +1,7 @@
 #include "ui/ads/TestAdsScreen.h"
 
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/ui/Button.h"
@@ -14,6 +15,7 @@
 #include "engine/world/GameObject.h"
 #include "ui/ButtonEffect.h"
 #include "ui/MatchWidthOrHeight.h"
+#include "ui/ads/NativeAdView.h"
 
 namespace vyn {
 
@@ -156,14 +158,26 @@ float BuildSections(engine::Transform* root, TestAds* ads) {
     return cursor;
 }
 
-// A stand-in native view: a framed picture with its kind's caption, hidden until toggled.
+// A native view of kind `View`: a frame with its main picture, the kind's caption as its head text
+// and a loading indicator, hidden until toggled. No network fills native views, so it shows its
+// loading look whenever it becomes active.
+template <class View>
 engine::GameObject* NativeView(const std::string& name, engine::Transform* root, engine::Vector2 position,
                                const std::string& caption) {
     engine::GameObject* object = Element(name, root, position, {230, 180});
-    Picture(object, "", {0.9f, 0.85f, 0.6f, 1});
-    Picture(Element("Image", &object->transform(), {0, 20}, {200, 110}), "", {0.55f, 0.5f, 0.35f, 1});
-    Label(&object->transform(), caption, 24, {0, -65}, {220, 40}, kWhite);
     object->SetActive(false);
+    Picture(object, "", {0.9f, 0.85f, 0.6f, 1});
+    engine::Image* main =
+        Picture(Element("Image", &object->transform(), {0, 20}, {200, 110}), "", {0.55f, 0.5f, 0.35f, 1});
+    engine::Text* head = Label(&object->transform(), caption, 24, {0, -65}, {220, 40}, kWhite);
+    engine::GameObject* loading =
+        &Label(&object->transform(), "Loading...", 22, {0, 20}, {200, 40}, kWhite)->gameObject();
+    loading->SetActive(false);
+    auto* view = object->AddComponent<View>();
+    view->autoListener = true;
+    view->loadingObj = loading;
+    view->headText = head;
+    if constexpr (!std::is_same_v<View, NativeAdView_3D>) view->mainImage = main;
     return object;
 }
 
@@ -178,9 +192,10 @@ void BuildAdArea(engine::Transform* root, TestAds* ads, float top) {
     ads->mrecContainer = &engine::RectOf(container);
     area->SetActive(false);
 
-    ads->nativeUI = NativeView("NativeAdView_UI", root, {-405, middle + 105}, "Native UI");
-    ads->nativeRawImage = NativeView("NativeAdView_RawImage", root, {-405, middle - 105}, "Native RawImage");
-    ads->native3D = NativeView("NativeAdView_3D", root, {405, middle + 105}, "Native 3D");
+    ads->nativeUI = NativeView<NativeAdView_UI>("NativeAdView_UI", root, {-405, middle + 105}, "Native UI");
+    ads->nativeRawImage = NativeView<NativeAdView_RawImage>("NativeAdView_RawImage", root,
+                                                            {-405, middle - 105}, "Native RawImage");
+    ads->native3D = NativeView<NativeAdView_3D>("NativeAdView_3D", root, {405, middle + 105}, "Native 3D");
 }
 
 void BuildScreen(engine::GameObject* root) {
