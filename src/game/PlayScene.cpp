@@ -29,6 +29,8 @@
 #include "ui/SafeArea.h"
 #include "ui/SettingPopup.h"
 #include "ui/ads/AdBreakPopup.h"
+#include "ui/ads/AdsDebugButtons.h"
+#include "ui/ads/ModifyConsentButton.h"
 
 namespace vyn::tonkle {
 
@@ -311,11 +313,20 @@ ui::SettingPopup* BuildSettings(engine::Transform* parent) {
     popup->btnMusic = SettingRow(&panel->transform(), 160, "Sprites/UI/icon_music", "Music");
     popup->btnSound = SettingRow(&panel->transform(), 10, "Sprites/UI/icon_sound", "Sound");
     popup->btnVibrate = SettingRow(&panel->transform(), -140, "Sprites/UI/icon_vibrate", "Vibrate");
+    // The consent library's privacy options, there only while the library says they are required.
+    MakeButton("PrivacyBtn", &panel->transform(), {0, -250}, {340, 80}, "Sprites/UI/button", {}, "PRIVACY")
+        ->gameObject()
+        .AddComponent<api::ads::ModifyConsentButton>();
     popup->bntClose =
-        MakeButton("CloseBtn", &panel->transform(), {0, -330}, {340, 120}, "Sprites/UI/button", {}, "CLOSE");
+        MakeButton("CloseBtn", &panel->transform(), {0, -370}, {340, 110}, "Sprites/UI/button", {}, "CLOSE");
     // Below the panel; the popup shows it only in tester mode.
     popup->btnTestAds = MakeButton("TestAdsBtn", &panel->transform(), {0, -540}, {360, 110},
                                    "Sprites/UI/button", {}, "TEST ADS");
+    // The MAX mediation debugger, for testers only: it removes itself otherwise.
+    MakeButton("AdsDebuggerBtn", &panel->transform(), {0, -670}, {360, 110}, "Sprites/UI/button", {},
+               "ADS DEBUGGER")
+        ->gameObject()
+        .AddComponent<api::ads::AdsDebuggerButton>();
     object->SetActive(false);
     return popup;
 }
