@@ -2,6 +2,7 @@
 
 #include "AdSimulators.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include "TestAdsKey.h"
 #include "app/FirstLoading.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Time.h"
 #include "engine/host/headless/HeadlessHost.h"
 #include "engine/host/headless/InputScript.h"
 #include "engine/host/sdl/OpenHost.h"
@@ -49,19 +51,27 @@ engine::ApplicationConfig AppConfig(const GameOptions& options) {
 // back, which stops the simulators' threads while the program can still log what they answer.
 class Simulators {
 public:
-    explicit Simulators(const GameOptions& options) {
+    // Headless, the Firebase simulators follow the game's virtual clock like the ad networks, so
+    // that a script sees their answers at the same moment of the session on any machine.
+    Simulators(engine::Engine& engine, const GameOptions& options, bool headless) {
         platform::sim::ReachabilitySimSettings reachability = platform::sim::ReachabilitySimSettings::Load();
         if (const auto chosen = platform::ParseNetworkReachability(options.reachability))
             reachability.internetReachability = *chosen;
         platform::sim::ReachabilitySim::Install(reachability);
         platform::sim::VibratorSim::Install(platform::sim::VibratorSimSettings::Load());
         platform::sim::AdvertisingIdSim::Install(platform::sim::AdvertisingIdSimSettings::Load());
-        platform::sim::FirebaseAppSim::Install(platform::sim::FirebaseAppSimSettings::Load());
+        platform::sim::FirebaseAppSimSettings firebase = platform::sim::FirebaseAppSimSettings::Load();
+        firebase.manual = firebase.manual || headless;
+        firebase_ = platform::sim::FirebaseAppSim::Install(firebase);
         platform::sim::RemoteConfigSimSettings remote = platform::sim::RemoteConfigSimSettings::Load();
         if (!options.remoteConfig.empty()) remote.templateSource = options.remoteConfig;
-        platform::sim::RemoteConfigSim::Install(remote);
+        remote.manual = remote.manual || headless;
+        remote_ = platform::sim::RemoteConfigSim::Install(remote);
+        if (headless)
+            frames_ = engine.phase(engine::FramePhase::Input).Subscribe([this] { AdvanceClocks(); });
     }
     ~Simulators() {
+        frames_.Disconnect();
         platform::firebase::remote_config::RemoteConfig::Install(nullptr);
         platform::firebase::App::Install(nullptr);
         platform::adid::AdvertisingIdClient::Install(nullptr);
@@ -70,6 +80,21 @@ public:
     }
     Simulators(const Simulators&) = delete;  // deleted on purpose: one set per run
     Simulators& operator=(const Simulators&) = delete;
+
+private:
+    // The simulators count whole milliseconds; the frames' remainders are carried over.
+    void AdvanceClocks() {
+        pending_ += std::chrono::duration<double, std::milli>(engine::Time::unscaledDeltaTime() * 1000.0);
+        const auto step = std::chrono::duration_cast<std::chrono::milliseconds>(pending_);
+        pending_ -= step;
+        firebase_->Advance(step);
+        remote_->Advance(step);
+    }
+
+    std::shared_ptr<platform::sim::FirebaseAppSim> firebase_;
+    std::shared_ptr<platform::sim::RemoteConfigSim> remote_;
+    std::chrono::duration<double, std::milli> pending_{0};
+    engine::Connection frames_;
 };
 
 std::optional<std::string> ReadFile(const std::string& path) {
@@ -170,7 +195,7 @@ int RunGame(const GameOptions& options) {
         std::fprintf(stderr, "Cannot write the mix to %s\n", options.wavPath.c_str());
         return 1;
     }
-    const Simulators simulators(options);
+    const Simulators simulators(host->engine(), options, headless != nullptr);
     const AdSimulators ads(host->engine(),
                            {.headless = headless != nullptr, .autoCloseSeconds = options.adsAutoClose});
     std::optional<StartupTimings> timings;

@@ -60,8 +60,8 @@ TEST(DemoSession, WritesAnAudibleMixOnItsCycleGridAndPicturesTheLoadingAndPlaySc
     auto rise = [&](std::int64_t at) {
         return Rms(*mix, at, window) / (Rms(*mix, at - 3 * window, 2 * window) + 1e-6);
     };
-    // After the loading screen (9 s in the script), the home screen and the start of play.
-    const std::int64_t start = static_cast<std::int64_t>(12.5 * rate);
+    // After the loading screen and the home screen (8 s in the script), the start of play.
+    const std::int64_t start = static_cast<std::int64_t>(9.5 * rate);
     std::int64_t phase = start;
     double best = 0;
     for (std::int64_t candidate = start; candidate < start + cycle; candidate += window / 2) {

@@ -142,7 +142,7 @@ protected:
 };
 
 // Assets with the formats a test names switched on.
-inline nlohmann::json AdmobWith(std::initializer_list<std::string_view> formats) {
+inline nlohmann::json AdmobWith(const std::vector<std::string_view>& formats) {
     nlohmann::json asset = mediation_test::AdmobAsset();
     for (std::string_view format : formats) {
         if (format == "banner") mediation_test::UseAdmobBanner(asset);
@@ -156,7 +156,7 @@ inline nlohmann::json AdmobWith(std::initializer_list<std::string_view> formats)
     }
     return asset;
 }
-inline nlohmann::json MaxWith(std::initializer_list<std::string_view> formats) {
+inline nlohmann::json MaxWith(const std::vector<std::string_view>& formats) {
     nlohmann::json asset = mediation_test::MaxAsset();
     for (std::string_view format : formats) {
         if (format == "banner") asset["bannerID_android"] = kMaxBanner;

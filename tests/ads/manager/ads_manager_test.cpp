@@ -84,8 +84,8 @@ TEST_F(Ads, AnInterstitialWithNothingLoadedCallsBackAtOnceAndMasksOnlyAnEligible
 
 struct CappingCase {
     const char* name;
-    std::initializer_list<std::string_view> admobFormats;
-    std::initializer_list<std::string_view> maxFormats;
+    std::vector<std::string_view> admobFormats;
+    std::vector<std::string_view> maxFormats;
     int capping;
     int afterReward;
     float readyFrom;  // the game clock from which the first interstitial passes the capping

@@ -109,8 +109,8 @@ TEST_F(RemoteRules, TheResumeNumbersAreReadOnlyWhenResumeAdvertisementsAreEnable
 
 struct FormatKeysCase {
     const char* name;
-    std::initializer_list<std::string_view> admobFormats;
-    std::initializer_list<std::string_view> maxFormats;
+    std::vector<std::string_view> admobFormats;
+    std::vector<std::string_view> maxFormats;
     int bannerEnableReads;
     bool admobBannerKeys;
     bool maxBannerKey;

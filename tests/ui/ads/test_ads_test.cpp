@@ -3,6 +3,8 @@
 // the networks without an adapter, and the scene TestCore loads.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -235,15 +237,19 @@ TEST_F(FullScreen, AnAdapterOperationBeforeItsNetworkStartedCreatesNoAdapter) {
 }
 
 using Screen = TestAdsWorld;
+// An operation of the screen, as a button runs it.
+using Operation = std::function<void(TestAds&)>;
 
 TEST_F(Screen, EveryIronSourceOperationSaysToTurnItOnAsAnError) {
-    using Operation = void (TestAds::*)();
-    for (Operation operation :
-         {&TestAds::ShowBannerIS, &TestAds::DestroyBannerIS, &TestAds::ShowMRecIS, &TestAds::DestroyMRecIS,
-          &TestAds::ShowInterstitialIS, &TestAds::ShowRewardVideoIS}) {
+    const std::vector<Operation> operations = {
+        [](TestAds& t) { t.ShowBannerIS(); },       [](TestAds& t) { t.DestroyBannerIS(); },
+        [](TestAds& t) { t.ShowMRecIS(); },         [](TestAds& t) { t.DestroyMRecIS(); },
+        [](TestAds& t) { t.ShowInterstitialIS(); }, [](TestAds& t) { t.ShowRewardVideoIS(); },
+    };
+    for (const Operation& operation : operations) {
         testAds->OnClickBottomButton();
         ASSERT_FALSE(NoticeIsError());
-        (testAds->*operation)();
+        operation(*testAds);
         EXPECT_EQ(Notice(), "Turn on IS first!");
         EXPECT_TRUE(NoticeIsError());
     }
@@ -253,24 +259,23 @@ TEST_F(Screen, EveryIronSourceOperationSaysToTurnItOnAsAnError) {
 }
 
 TEST_F(Screen, ANativeToggleFlipsItsViewAndHidesTheOthers) {
-    using Operation = void (TestAds::*)();
     struct Step {
         Operation press;
         bool ui, rawImage, threeD;  // shown afterwards
     };
     const std::vector<Step> steps = {
-        {&TestAds::ShowNative_UI, true, false, false},
-        {&TestAds::ShowNative_UI, false, false, false},
-        {&TestAds::ShowNative_UI, true, false, false},
-        {&TestAds::ShowNative_RawImage, false, true, false},
-        {&TestAds::ShowNative_3D, false, false, true},
-        {&TestAds::ShowNative_3D, false, false, false},
-        {&TestAds::ShowNative_RawImage, false, true, false},
-        {&TestAds::ShowAdmobNativeBanner, false, true, false},
+        {[](TestAds& t) { t.ShowNative_UI(); }, true, false, false},
+        {[](TestAds& t) { t.ShowNative_UI(); }, false, false, false},
+        {[](TestAds& t) { t.ShowNative_UI(); }, true, false, false},
+        {[](TestAds& t) { t.ShowNative_RawImage(); }, false, true, false},
+        {[](TestAds& t) { t.ShowNative_3D(); }, false, false, true},
+        {[](TestAds& t) { t.ShowNative_3D(); }, false, false, false},
+        {[](TestAds& t) { t.ShowNative_RawImage(); }, false, true, false},
+        {[](TestAds& t) { t.ShowAdmobNativeBanner(); }, false, true, false},
     };
     for (size_t i = 0; i < steps.size(); ++i) {
         SCOPED_TRACE(i);
-        (testAds->*steps[i].press)();
+        steps[i].press(*testAds);
         EXPECT_EQ(testAds->nativeUI->activeSelf(), steps[i].ui);
         EXPECT_EQ(testAds->nativeRawImage->activeSelf(), steps[i].rawImage);
         EXPECT_EQ(testAds->native3D->activeSelf(), steps[i].threeD);
@@ -278,20 +283,19 @@ TEST_F(Screen, ANativeToggleFlipsItsViewAndHidesTheOthers) {
 }
 
 TEST_F(Screen, TheMRecAreaShowsFromShowToDestroyAndHideLeavesIt) {
-    using Operation = void (TestAds::*)();
     struct Step {
         Operation press;
         bool areaShown;
     };
     const std::vector<Step> steps = {
-        {&TestAds::ShowMRec, true},          {&TestAds::HideMRec, true},
-        {&TestAds::DestroyMRec, false},      {&TestAds::ShowMRecAdmob, true},
-        {&TestAds::DestroyMRecAdmob, false}, {&TestAds::ShowMRecMax, true},
-        {&TestAds::DestroyMRecMax, false},
+        {[](TestAds& t) { t.ShowMRec(); }, true},          {[](TestAds& t) { t.HideMRec(); }, true},
+        {[](TestAds& t) { t.DestroyMRec(); }, false},      {[](TestAds& t) { t.ShowMRecAdmob(); }, true},
+        {[](TestAds& t) { t.DestroyMRecAdmob(); }, false}, {[](TestAds& t) { t.ShowMRecMax(); }, true},
+        {[](TestAds& t) { t.DestroyMRecMax(); }, false},
     };
     for (size_t i = 0; i < steps.size(); ++i) {
         SCOPED_TRACE(i);
-        (testAds->*steps[i].press)();
+        steps[i].press(*testAds);
         Pump();
         EXPECT_EQ(mrecArea->activeSelf(), steps[i].areaShown);
     }
