@@ -47,9 +47,13 @@ void RemoteConfig::InitRemoteConfig() {
     if (state_->available || state_->fetchStarted) return;
     state_->fetchStarted = true;
     state_->service = firebase_rc::RemoteConfig::GetInstance();
-    std::shared_ptr<State> state = state_;
-    state->service->FetchAndActivate(
-        [state](const firebase_rc::FetchResult& result) { OnFetchCompleted(state, result); });
+    // The service keeps the completion until it answers, and the state keeps the service: the
+    // completion holds the state weakly, so that a fetch that never answers keeps nothing alive
+    // after the component is gone (an answer then has no one left to tell).
+    std::weak_ptr<State> weak = state_;
+    state_->service->FetchAndActivate([weak](const firebase_rc::FetchResult& result) {
+        if (const std::shared_ptr<State> state = weak.lock()) OnFetchCompleted(state, result);
+    });
 }
 
 void RemoteConfig::OnFetchCompleted(const std::shared_ptr<State>& state,

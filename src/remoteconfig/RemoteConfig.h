@@ -63,7 +63,8 @@ protected:
     void OnAwake() override;
 
 private:
-    // Shared with the fetch's completion, which may outlive the component.
+    // Owned by the component; the fetch's completion, which may come after the component is gone,
+    // holds it weakly.
     struct State {
         std::mutex lock;
         std::atomic<bool> available{false};
