@@ -507,7 +507,10 @@ bool AdsManager::HasRewardInterstitial() const {
 }
 
 bool AdsManager::IsAOAShowing() const {
-    return isAdShowing && (MaxUses(&MaxSettings::UseAOAAd) || AdmobUses(&AdmobSettings::UseAOAAd));
+    // Only an app-open show counts: ending another format's show from DestroyAOA let a second
+    // full-screen advertisement open over it.
+    return isAdShowing && showingFormat == AdSlotFormat::AOA &&
+           (MaxUses(&MaxSettings::UseAOAAd) || AdmobUses(&AdmobSettings::UseAOAAd));
 }
 
 bool AdsManager::IsBannerOnBottom() const {
@@ -587,8 +590,9 @@ void AdsManager::LoadMRecMediation(Mediation lastMediation, const std::string& p
 
 // ---------------------------------------------------------------- show state
 
-void AdsManager::OnShowAdStart() {
+void AdsManager::OnShowAdStart(AdSlotFormat format) {
     isAdShowing = true;
+    showingFormat = format;
     if (LoadingMask* mask = LoadingMask::Instance()) mask->Show("ADS");
     Logs::Log("[AdsManager]: OnShowAdStart placement=" + Text(currentPlacement));
 }
@@ -620,7 +624,7 @@ void AdsManager::ShowInterstitial(const std::string& placement, Action callback,
     // One full-screen advertisement at a time: a request while one is on screen is answered at
     // once and leaves that show's state alone.
     if (canShow && !isAdShowing) {
-        OnShowAdStart();
+        OnShowAdStart(AdSlotFormat::Inter);
         engine::Ref<AdsManager> self(this);
         callback = Then(std::move(callback), [self] {
             if (self) self->OnShowAdFinished();
@@ -649,7 +653,7 @@ void AdsManager::ShowRewardVideo(const std::string& placement, Action onSuccess,
         if (onClosed) onClosed();
         return;
     }
-    OnShowAdStart();
+    OnShowAdStart(AdSlotFormat::Reward);
     engine::Ref<AdsManager> self(this);
     Action closed = Then(std::move(onClosed), [self] {
         if (!self) return;
@@ -682,7 +686,7 @@ void AdsManager::ShowRewardInterstitial(const std::string& placement, Action onS
         if (onClosed) onClosed();
         return;
     }
-    OnShowAdStart();
+    OnShowAdStart(AdSlotFormat::RewardInter);
     engine::Ref<AdsManager> self(this);
     Action closed = Then(std::move(onClosed), [self] {
         if (!self) return;
@@ -707,7 +711,7 @@ void AdsManager::ShowAOA(const std::string& placement, Action callback) {
         if (callback) callback();
         return;
     }
-    OnShowAdStart();
+    OnShowAdStart(AdSlotFormat::AOA);
     HideBanner();
     engine::Ref<AdsManager> self(this);
     callback = Then(std::move(callback), [self] {

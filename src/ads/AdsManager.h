@@ -150,7 +150,7 @@ private:
     void LoadBannerMediation(Mediation lastMediation, const std::string& placement);
     void LoadMRecMediation(Mediation lastMediation, const std::string& placement);
 
-    void OnShowAdStart();
+    void OnShowAdStart(AdSlotFormat format);
     void OnShowAdFinished();
     void DelayAdFinishCallback();
     void CheckShowAdResume();
@@ -194,6 +194,7 @@ private:
     std::int64_t adsResumeCapping = 0;
     double lastPauseTime = 0;
     bool isAdShowing = false;
+    AdSlotFormat showingFormat = AdSlotFormat::None;  // the format of the show in progress
     std::optional<std::string> currentMRecPlacement;
     std::int32_t remoteFetchRemaining = 0;
     bool adsRemoteConfigFetched = false;
