@@ -869,7 +869,8 @@ private:
 
 class AdsManagerRuns : public testing_support::World {
 protected:
-    AdsManagerRuns() {
+    // Every schedule empties the data folder and writes it again: in memory, where there is memory for it.
+    AdsManagerRuns() : World(false, TONKLE_CONTENT_DIR, testing_support::MemoryTempBase()) {
         // Failed loads log errors by the thousand; the log capture keeps them per schedule only.
         engine::Log::SetConsoleEnabled(false);
     }
