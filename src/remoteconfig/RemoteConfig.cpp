@@ -77,18 +77,18 @@ void RemoteConfig::OnFetchCompleted(const std::shared_ptr<State>& state,
 }
 
 void RemoteConfig::SetDefault(State& state) {
-    if (!state.service) return;
-    std::map<std::string, std::string> texts;
-    for (const auto& [key, value] : state.defaults)
-        texts[key] = TextOf(value);
-    state.service->SetDefaults(texts);
+    if (state.service) state.service->SetDefaults(state.texts);
 }
 
+// Each default's text is made once, when it is registered; once remote values are available the
+// service is given the whole set again, which its SetDefaults replaces.
 void RemoteConfig::AddDefault(const std::string& key, Value values) {
     std::lock_guard guard(state_->lock);
     if (state_->defaults.contains(key)) return;
-    Log(fmt::format("Add Default {0}={1}", key, TextOf(values)));
+    std::string text = TextOf(values);
+    Log(fmt::format("Add Default {0}={1}", key, text));
     state_->defaults.emplace(key, std::move(values));
+    state_->texts.emplace(key, std::move(text));
     if (state_->available) SetDefault(*state_);
 }
 

@@ -69,7 +69,8 @@ private:
         std::mutex lock;
         std::atomic<bool> available{false};
         std::vector<std::function<void()>> callOnAvailable;
-        std::map<std::string, Value> defaults;  // written on the main thread under the lock
+        std::map<std::string, Value> defaults;     // written on the main thread under the lock
+        std::map<std::string, std::string> texts;  // the defaults' text forms, as the service takes them
         std::shared_ptr<platform::firebase::remote_config::RemoteConfig> service;
         bool fetchStarted = false;
     };
@@ -77,7 +78,7 @@ private:
     void InitRemoteConfig();
     static void OnFetchCompleted(const std::shared_ptr<State>& state,
                                  const platform::firebase::remote_config::FetchResult& result);
-    // Hands the defaults to the service (under the state's lock).
+    // Hands the defaults' texts to the service (under the state's lock).
     static void SetDefault(State& state);
     void CallOnAvailable(std::function<void()> task);
     // The remote text of `key`, with its log line.

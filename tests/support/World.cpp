@@ -1,12 +1,13 @@
 #include "World.h"
 
+#include <unistd.h>
+
 #include <random>
 
 namespace testing_support {
 
-TempDir::TempDir() {
+TempDir::TempDir(const std::filesystem::path& base) {
     std::random_device device;
-    const auto base = std::filesystem::temp_directory_path();
     do {
         path_ = base / ("tonkle-test-" + std::to_string(device()));
     } while (std::filesystem::exists(path_));
@@ -16,6 +17,13 @@ TempDir::TempDir() {
 TempDir::~TempDir() {
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);
+}
+
+std::filesystem::path MemoryTempBase() {
+    std::error_code error;
+    const std::filesystem::path shm = "/dev/shm";
+    if (std::filesystem::is_directory(shm, error) && access(shm.c_str(), W_OK | X_OK) == 0) return shm;
+    return std::filesystem::temp_directory_path();
 }
 
 engine::HostConfig MakeConfig(const std::string& dataPath, bool audio, const std::string& contentPath) {
@@ -32,6 +40,12 @@ World::World(bool audio)
 
 World::World(bool audio, std::string contentPath)
     : audio_(audio),
+      contentPath_(std::move(contentPath)),
+      host_(std::make_unique<engine::HeadlessHost>(MakeConfig(data_.str(), audio, contentPath_))) {}
+
+World::World(bool audio, std::string contentPath, const std::filesystem::path& dataBase)
+    : data_(dataBase),
+      audio_(audio),
       contentPath_(std::move(contentPath)),
       host_(std::make_unique<engine::HeadlessHost>(MakeConfig(data_.str(), audio, contentPath_))) {}
 

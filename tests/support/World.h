@@ -13,10 +13,10 @@
 
 namespace testing_support {
 
-// A fresh temporary folder, removed when the object dies.
+// A fresh temporary folder under `base`, removed when the object dies.
 class TempDir {
 public:
-    TempDir();
+    explicit TempDir(const std::filesystem::path& base = std::filesystem::temp_directory_path());
     ~TempDir();
     TempDir(const TempDir&) = delete;  // deleted on purpose: one owner removes the folder
     TempDir& operator=(const TempDir&) = delete;
@@ -27,6 +27,10 @@ private:
     std::filesystem::path path_;
 };
 
+// A folder in memory for temporary files (/dev/shm) where the system has one, else the usual one:
+// for tests whose data folder is written thousands of times.
+std::filesystem::path MemoryTempBase();
+
 engine::HostConfig MakeConfig(const std::string& dataPath, bool audio = false,
                               const std::string& contentPath = TONKLE_CONTENT_DIR);
 
@@ -36,6 +40,8 @@ protected:
     explicit World(bool audio = false);
     // The same with the game's authored content read from `contentPath` (small content made by a test).
     World(bool audio, std::string contentPath);
+    // The same with the data folder made under `dataBase`.
+    World(bool audio, std::string contentPath, const std::filesystem::path& dataBase);
     ~World() override;
 
     engine::HeadlessHost& host() { return *host_; }

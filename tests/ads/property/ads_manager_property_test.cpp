@@ -92,7 +92,7 @@
 
 // The schedules of all shards together.
 #ifndef TONKLE_MANAGER_PROPERTY_SCHEDULES
-#define TONKLE_MANAGER_PROPERTY_SCHEDULES 12000
+#define TONKLE_MANAGER_PROPERTY_SCHEDULES 100000
 #endif
 
 namespace {
@@ -105,7 +105,7 @@ using platform::sim::SheetKind;
 using platform::sim::SimScreen;
 using vyn::api::ads::AdsManager;
 
-constexpr int kShards = 4;
+constexpr int kShards = 10;
 
 // ---- Schedules
 
@@ -869,7 +869,8 @@ private:
 
 class AdsManagerRuns : public testing_support::World {
 protected:
-    AdsManagerRuns() {
+    // Every schedule empties the data folder and writes it again: in memory, where there is memory for it.
+    AdsManagerRuns() : World(false, TONKLE_CONTENT_DIR, testing_support::MemoryTempBase()) {
         // Failed loads log errors by the thousand; the log capture keeps them per schedule only.
         engine::Log::SetConsoleEnabled(false);
     }
@@ -920,6 +921,30 @@ TEST_F(AdsManagerRuns, Shard2) {
 
 TEST_F(AdsManagerRuns, Shard3) {
     Check(3);
+}
+
+TEST_F(AdsManagerRuns, Shard4) {
+    Check(4);
+}
+
+TEST_F(AdsManagerRuns, Shard5) {
+    Check(5);
+}
+
+TEST_F(AdsManagerRuns, Shard6) {
+    Check(6);
+}
+
+TEST_F(AdsManagerRuns, Shard7) {
+    Check(7);
+}
+
+TEST_F(AdsManagerRuns, Shard8) {
+    Check(8);
+}
+
+TEST_F(AdsManagerRuns, Shard9) {
+    Check(9);
 }
 
 }  // namespace

@@ -7,7 +7,7 @@ else()
 endif()
 # The ad manager's schedules, over all of its shards.
 if(TONKLE_SANITIZE STREQUAL "")
-  target_compile_definitions(${TEST_TARGET} PRIVATE TONKLE_MANAGER_PROPERTY_SCHEDULES=12000)
+  target_compile_definitions(${TEST_TARGET} PRIVATE TONKLE_MANAGER_PROPERTY_SCHEDULES=100000)
 else()
   target_compile_definitions(${TEST_TARGET} PRIVATE TONKLE_MANAGER_PROPERTY_SCHEDULES=2000)
 endif()
