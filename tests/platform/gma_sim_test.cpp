@@ -313,6 +313,30 @@ TEST_F(MobileAdsSimTest, AnAdShowsOnceReportingItsImpressionRevenueClicksAndClos
     EXPECT_EQ(Records("adLoaded")[0]["responseId"], Records("impression")[0]["responseId"]);
 }
 
+// The application lets go of an ad on screen: its card goes, nothing more is heard of it, and the
+// next ad may show.
+TEST_F(MobileAdsSimTest, AnAdDestroyedOnScreenTakesItsCardDownAndStaysSilent) {
+    MobileAdsSim sdk(Manual());
+    Start(sdk);
+    auto ad = Interstitial(sdk);
+    ASSERT_TRUE(ad);
+    ad->Show();
+    sdk.Advance();
+    recorder_->clear();
+    ad->Destroy();
+    EXPECT_FALSE(sdk.PressCardClose()) << "no card is up";
+    sdk.Advance();
+    EXPECT_TRUE(recorder_->calls().empty());
+    EXPECT_EQ(Records("destroyedOnScreen").size(), 1u);
+
+    auto next = Interstitial(sdk);
+    ASSERT_TRUE(next);
+    next->Show();
+    sdk.Advance();
+    EXPECT_EQ(recorder_->calls().front(), "showed") << "the screen is free again";
+    EXPECT_TRUE(sdk.PressCardClose());
+}
+
 TEST_F(MobileAdsSimTest, ARewardIsEarnedOnlyWhenTheCountdownRanOutAndComesBeforeTheClose) {
     struct Case {
         const char* what;

@@ -201,6 +201,7 @@ struct FullScreenState {
     mutable std::mutex mutex;
     bool shown = false;
     bool destroyed = false;
+    std::uint64_t show = 0;  // the show that put it on screen, once shown
     std::shared_ptr<gma::FullScreenContentListener> content;
     std::shared_ptr<gma::PaidEventListener> paid;
 };
@@ -262,6 +263,10 @@ void ShowAd(const std::shared_ptr<FullScreenState>& ad,
         show = ++s.shows;
         s.currentShow = show;
         rewardValue = gma::AdReward(s.own.rewardType, s.own.rewardAmount);
+    }
+    {
+        std::lock_guard lock(ad->mutex);
+        ad->show = show;
     }
     s.core.Deliver(
         0s, "OnAdShowedFullScreenContent",
@@ -326,8 +331,14 @@ void ShowAd(const std::shared_ptr<FullScreenState>& ad,
     };
     const std::uint64_t card =
         s.core.ShowCard(kNetwork, CardName(ad->format), IsRewarded(ad->format), std::move(callbacks));
-    std::lock_guard lock(s.mutex);
-    if (s.currentShow == show) s.card = card;
+    {
+        std::lock_guard lock(s.mutex);
+        if (s.currentShow == show) {
+            s.card = card;
+            return;
+        }
+    }
+    s.core.HideCard(card);  // the ad was destroyed while its card was being drawn
 }
 
 // What every full-screen ad of the simulator shares; `Base` is the SDK's class of the format.
@@ -351,9 +362,27 @@ public:
         std::lock_guard lock(state_->mutex);
         state_->paid = std::move(listener);
     }
+    // An ad destroyed while it is on screen is taken off the screen: the application has let it go
+    // and hears nothing of it any more.
     void Destroy() override {
-        std::lock_guard lock(state_->mutex);
-        state_->destroyed = true;
+        std::uint64_t show = 0;
+        {
+            std::lock_guard lock(state_->mutex);
+            if (state_->destroyed) return;
+            state_->destroyed = true;
+            show = state_->show;
+        }
+        const std::shared_ptr<Sdk> sdk = state_->sdk.lock();
+        if (!sdk || show == 0) return;
+        std::optional<std::uint64_t> card;
+        {
+            std::lock_guard lock(sdk->mutex);
+            if (sdk->currentShow != show) return;
+            sdk->currentShow = 0;
+            card = std::exchange(sdk->card, std::nullopt);
+        }
+        sdk->core.Journal({{"event", "destroyedOnScreen"}, {"adUnitId", state_->adUnitId}});
+        if (card) sdk->core.HideCard(*card);
     }
     const std::string& ad_unit_id() const override { return state_->adUnitId; }
 
