@@ -645,6 +645,21 @@ void AdsManager::ShowInterstitial(const std::string& placement, Action callback,
     if (callback) callback();
 }
 
+AdsManager::Action AdsManager::RewardedClosed(Action onClosed) {
+    engine::Ref<AdsManager> self(this);
+    return Then(std::move(onClosed), [self] {
+        if (!self) return;
+        self->lastRewardShowAtTime = GameClock();
+        self->OnShowAdFinished();
+    });
+}
+
+void AdsManager::NoRewardedAd(bool showMsgAdNotReady, const Action& closed) {
+    if (showMsgAdNotReady)
+        if (NoticeText* notice = NoticeText::Instance()) notice->ShowNotice("AD NOT AVAILABLE!", false);
+    closed();
+}
+
 void AdsManager::ShowRewardVideo(const std::string& placement, Action onSuccess, Action onClosed,
                                  bool showMsgAdNotReady) {
     currentPlacement = placement;
@@ -655,11 +670,7 @@ void AdsManager::ShowRewardVideo(const std::string& placement, Action onSuccess,
     }
     OnShowAdStart(AdSlotFormat::Reward);
     engine::Ref<AdsManager> self(this);
-    Action closed = Then(std::move(onClosed), [self] {
-        if (!self) return;
-        self->lastRewardShowAtTime = GameClock();
-        self->OnShowAdFinished();
-    });
+    Action closed = RewardedClosed(std::move(onClosed));
     // The reward may come while the advertisement is still on screen: only its close ends the show.
     Action success = Then(std::move(onSuccess), [self, placement] {
         if (self) self->OnRewardVideoCompleted(placement);
@@ -673,9 +684,7 @@ void AdsManager::ShowRewardVideo(const std::string& placement, Action onSuccess,
         admob->ShowRewardVideo(placement, std::move(success), std::move(closed));
         return;
     }
-    if (showMsgAdNotReady)
-        if (NoticeText* notice = NoticeText::Instance()) notice->ShowNotice("AD NOT AVAILABLE!", false);
-    closed();
+    NoRewardedAd(showMsgAdNotReady, closed);
 }
 
 void AdsManager::ShowRewardInterstitial(const std::string& placement, Action onSuccess, Action onClosed,
@@ -688,11 +697,7 @@ void AdsManager::ShowRewardInterstitial(const std::string& placement, Action onS
     }
     OnShowAdStart(AdSlotFormat::RewardInter);
     engine::Ref<AdsManager> self(this);
-    Action closed = Then(std::move(onClosed), [self] {
-        if (!self) return;
-        self->lastRewardShowAtTime = GameClock();
-        self->OnShowAdFinished();
-    });
+    Action closed = RewardedClosed(std::move(onClosed));
     Action success = Then(std::move(onSuccess), [self, placement] {
         if (self) self->OnRewardInterCompleted(placement);
     });
@@ -700,9 +705,7 @@ void AdsManager::ShowRewardInterstitial(const std::string& placement, Action onS
         admob->ShowRewardInterstitial(placement, std::move(success), std::move(closed));
         return;
     }
-    if (showMsgAdNotReady)
-        if (NoticeText* notice = NoticeText::Instance()) notice->ShowNotice("AD NOT AVAILABLE!", false);
-    closed();
+    NoRewardedAd(showMsgAdNotReady, closed);
 }
 
 void AdsManager::ShowAOA(const std::string& placement, Action callback) {

@@ -151,6 +151,11 @@ private:
     void LoadMRecMediation(Mediation lastMediation, const std::string& placement);
 
     void OnShowAdStart(AdSlotFormat format);
+    // The close step of a rewarded show: the caller's, then the after-reward capping restarts and
+    // the show ends.
+    Action RewardedClosed(Action onClosed);
+    // Nothing to show: the notice when asked for, then the close step.
+    void NoRewardedAd(bool showMsgAdNotReady, const Action& closed);
     void OnShowAdFinished();
     void DelayAdFinishCallback();
     void CheckShowAdResume();
