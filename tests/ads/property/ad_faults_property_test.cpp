@@ -681,6 +681,16 @@ private:
         state.cardShow.reset();
     }
 
+    // Mobile Ads takes an ad destroyed on screen off the screen: its card earns nothing more.
+    void CardTakenDown(int record) {
+        NetworkState& state = gmaState_;
+        if (IsMax(records_[record].kind) || !state.cardShow || gma_->CardUp()) return;
+        ShowRecord& s = shows_[*state.cardShow];
+        if (s.slot != record) return;
+        s.cardUp = false;
+        state.cardShow.reset();
+    }
+
     // ---- Clocks
 
     void AdvanceSdk(int network, int millis) {
@@ -786,6 +796,7 @@ private:
                 for (const int show : records_[record].shows)
                     Orphan(shows_[show]);
                 slots_[a.slot].reset();
+                CardTakenDown(record);
                 Create(a.slot, records_[record].generation + 1);
                 break;
             }
@@ -793,6 +804,7 @@ private:
                 for (const int show : records_[current_[a.slot]].shows)
                     shows_[show].adDestroyed = shows_[show].adDestroyed || shows_[show].closes == 0;
                 slots_[a.slot]->Destroy();
+                CardTakenDown(current_[a.slot]);
                 break;
             case Step::AutoRequest:
                 slots_[a.slot]->SetAutoRequest(a.on);

@@ -896,6 +896,11 @@ void MobileAdsSim::ForceNextFault(AdFault fault) {
     sdk_->core.ForceNextFault(fault);
 }
 
+bool MobileAdsSim::CardUp() const {
+    std::lock_guard lock(sdk_->mutex);
+    return sdk_->card.has_value();
+}
+
 bool MobileAdsSim::PressCardClose() {
     std::optional<std::uint64_t> card;
     {

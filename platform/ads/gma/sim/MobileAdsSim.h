@@ -76,6 +76,8 @@ public:
     void ForceNextFault(AdFault fault);
     // The buttons of the full-screen ad on screen; false when none is up.
     bool PressCardClose();
+    // Whether a full-screen ad's card is on screen.
+    bool CardUp() const;
     bool PressCardClick();
     // The click target of a banner view of this simulator; false when it is not on screen.
     bool PressAdViewClick(const gma::AdView& view);
