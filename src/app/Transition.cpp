@@ -205,7 +205,13 @@ void Transition::LoadWithCover(std::function<std::shared_ptr<engine::AsyncOperat
     FadeIn(
         [this, load, fadeOutOnComplete, showProgress, steps, recycleAllPool] {
             std::shared_ptr<engine::AsyncOperation> operation = load();
-            if (!operation) return;  // the scene manager logged why
+            if (!operation) {
+                // The scene manager refused the load and logged why: the cover lifts again, so
+                // that the scene that asked stays in play.
+                ShowLogo(false);
+                FadeOut(nullptr, nullptr, 1, 0, kFadeSeconds);
+                return;
+            }
             StartLoad(operation, showProgress, fadeOutOnComplete, steps, recycleAllPool);
         },
         nullptr, 0, 1, kFadeSeconds);

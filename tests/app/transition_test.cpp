@@ -94,6 +94,18 @@ TEST_F(Cover, ALoadShowsTheBarAtZeroThenTheLoadsProgressAndUncovers) {
     EXPECT_FALSE(bar.gameObject().activeSelf());
 }
 
+// A scene the game does not have: the cover comes down, then lifts again over the same scene.
+TEST_F(Cover, ALoadOfASceneThatIsNotThereLiftsTheCoverAgain) {
+    bool completed = false;
+    cover().LoadScene(
+        "Missing", true, true, true, [&] { completed = true; }, false);
+    Advance(0.4);
+    EXPECT_EQ(engine::SceneManager::Current().activeScene().name(), "Loading");
+    Advance(0.5);
+    EXPECT_FALSE(cover().IsShowing());
+    EXPECT_FALSE(completed) << "no scene was loaded";
+}
+
 TEST_F(Cover, TheFirstArrivalAtHomeStartsThePushServiceASecondLater) {
     cover().LoadScene(2, false, false, false, nullptr, false);
     Advance(3);
