@@ -2,3 +2,5 @@
 add_dependencies(${TEST_TARGET} generated_content)
 target_compile_definitions(${TEST_TARGET} PRIVATE TONKLE_GENERATED_DIR="${TONKLE_GENERATED_DIR}")
 target_link_libraries(${TEST_TARGET} PRIVATE nlohmann_json::nlohmann_json)
+# The analytics collector's store and routes.
+target_link_libraries(${TEST_TARGET} PRIVATE analytics_collector_lib)
