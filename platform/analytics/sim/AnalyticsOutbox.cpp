@@ -1,0 +1,251 @@
+#include "platform/analytics/sim/AnalyticsOutbox.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <fstream>
+#include <random>
+#include <utility>
+
+#include <fmt/format.h>
+#include <httplib.h>
+
+#include "engine/core/Log.h"
+
+namespace platform::sim {
+
+namespace {
+
+// A random part for the ids of this outbox: ids stay unique across runs and outboxes.
+std::string RandomPart() {
+    std::random_device device;
+    std::uniform_int_distribution<std::uint64_t> any;
+    return fmt::format("{:016x}", any(device));
+}
+
+bool Exec(sqlite3* db, const char* sql) {
+    char* error = nullptr;
+    const bool ok = sqlite3_exec(db, sql, nullptr, nullptr, &error) == SQLITE_OK;
+    if (!ok) engine::Log::Warning(fmt::format("[Sim] analytics outbox: {}", error ? error : "?"));
+    sqlite3_free(error);
+    return ok;
+}
+
+// "http://host:port/path" into its parts; false for anything else.
+bool SplitUrl(const std::string& url, std::string& origin, std::string& path) {
+    const std::string scheme = "http://";
+    if (url.rfind(scheme, 0) != 0) return false;
+    const std::size_t slash = url.find('/', scheme.size());
+    origin = url.substr(0, slash);
+    path = slash == std::string::npos ? "/" : url.substr(slash);
+    return origin.size() > scheme.size();
+}
+
+}  // namespace
+
+AnalyticsOutbox::AnalyticsOutbox(AnalyticsOutboxSettings settings)
+    : settings_(std::move(settings)), idPrefix_(settings_.service + "-" + RandomPart() + "-") {
+    std::error_code ignored;
+    std::filesystem::create_directories(settings_.database.parent_path(), ignored);
+    if (sqlite3_open(settings_.database.c_str(), &db_) != SQLITE_OK) {
+        engine::Log::Warning(fmt::format("[Sim] analytics outbox: cannot open {}: {}",
+                                         settings_.database.string(), db_ ? sqlite3_errmsg(db_) : "?"));
+        sqlite3_close(db_);
+        db_ = nullptr;
+        return;
+    }
+    Exec(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;");
+    Exec(db_,
+         "CREATE TABLE IF NOT EXISTS outbox (seq INTEGER PRIMARY KEY AUTOINCREMENT, id TEXT UNIQUE, body "
+         "TEXT)");
+    sqlite3_stmt* count = nullptr;
+    if (sqlite3_prepare_v2(db_, "SELECT COUNT(*) FROM outbox", -1, &count, nullptr) == SQLITE_OK &&
+        sqlite3_step(count) == SQLITE_ROW)
+        unsent_ = static_cast<std::size_t>(sqlite3_column_int64(count, 0));
+    sqlite3_finalize(count);
+    worker_ = std::thread([this] { Run(); });
+}
+
+AnalyticsOutbox::~AnalyticsOutbox() {
+    {
+        std::lock_guard guard(lock_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    if (worker_.joinable()) worker_.join();
+    if (db_) sqlite3_close(db_);
+}
+
+std::string AnalyticsOutbox::Add(nlohmann::json event) {
+    std::lock_guard guard(lock_);
+    const std::string id = idPrefix_ + std::to_string(++added_);
+    if (!db_) return id;
+    event["id"] = id;
+    queued_.push_back({id, event.dump()});
+    wake_.notify_one();
+    return id;
+}
+
+void AnalyticsOutbox::Flush() {
+    std::unique_lock guard(lock_);
+    if (!db_) return;
+    const std::uint64_t target = added_;
+    committed_.wait(guard, [&] { return committedCount_ >= target || stopping_; });
+}
+
+std::size_t AnalyticsOutbox::Unsent() const {
+    std::lock_guard guard(lock_);
+    return unsent_;
+}
+
+std::size_t AnalyticsOutbox::Sent() const {
+    std::lock_guard guard(lock_);
+    return sent_;
+}
+
+void AnalyticsOutbox::Run() {
+    using Clock = std::chrono::steady_clock;
+    std::chrono::milliseconds retry = settings_.firstRetry;
+    Clock::time_point nextSend = Clock::now();
+    for (;;) {
+        std::vector<Row> rows;
+        {
+            std::unique_lock guard(lock_);
+            const auto ready = [&] { return stopping_ || !queued_.empty(); };
+            // With nothing to send it sleeps until an event comes; else until the next attempt.
+            if (unsent_ == 0) {
+                wake_.wait(guard, ready);
+            } else {
+                wake_.wait_until(guard, nextSend, ready);
+            }
+            rows.swap(queued_);
+            if (stopping_ && rows.empty()) return;
+        }
+        if (!rows.empty()) {
+            const bool committed = Commit(rows);
+            std::lock_guard guard(lock_);
+            committedCount_ += rows.size();
+            if (committed) unsent_ += rows.size();
+            committed_.notify_all();
+            if (stopping_) continue;  // what is left goes in the next run
+        }
+        if (Clock::now() < nextSend) continue;
+        for (;;) {
+            {
+                std::lock_guard guard(lock_);
+                if (unsent_ == 0 || !queued_.empty() || stopping_) break;
+            }
+            if (!SendBatch()) {
+                nextSend = Clock::now() + retry;
+                retry = std::min(retry * 2, settings_.maxRetry);
+                break;
+            }
+            retry = settings_.firstRetry;
+        }
+    }
+}
+
+bool AnalyticsOutbox::Commit(const std::vector<Row>& rows) {
+    if (!Exec(db_, "BEGIN")) return false;
+    sqlite3_stmt* insert = nullptr;
+    bool ok = sqlite3_prepare_v2(db_, "INSERT OR IGNORE INTO outbox (id, body) VALUES (?, ?)", -1, &insert,
+                                 nullptr) == SQLITE_OK;
+    for (const Row& row : rows) {
+        if (!ok) break;
+        sqlite3_bind_text(insert, 1, row.id.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert, 2, row.body.c_str(), -1, SQLITE_TRANSIENT);
+        ok = sqlite3_step(insert) == SQLITE_DONE;
+        sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    if (!ok) {
+        Exec(db_, "ROLLBACK");
+        return false;
+    }
+    return Exec(db_, "COMMIT");
+}
+
+std::vector<AnalyticsOutbox::Row> AnalyticsOutbox::OldestBatch() {
+    std::vector<Row> rows;
+    sqlite3_stmt* select = nullptr;
+    if (sqlite3_prepare_v2(db_, "SELECT id, body FROM outbox ORDER BY seq LIMIT ?", -1, &select, nullptr) !=
+        SQLITE_OK)
+        return rows;
+    sqlite3_bind_int(select, 1, settings_.batchSize);
+    while (sqlite3_step(select) == SQLITE_ROW)
+        rows.push_back({reinterpret_cast<const char*>(sqlite3_column_text(select, 0)),
+                        reinterpret_cast<const char*>(sqlite3_column_text(select, 1))});
+    sqlite3_finalize(select);
+    return rows;
+}
+
+void AnalyticsOutbox::Delete(const std::vector<std::string>& ids) {
+    if (ids.empty() || !Exec(db_, "BEGIN")) return;
+    sqlite3_stmt* remove = nullptr;
+    std::size_t removed = 0;
+    if (sqlite3_prepare_v2(db_, "DELETE FROM outbox WHERE id = ?", -1, &remove, nullptr) == SQLITE_OK) {
+        for (const std::string& id : ids) {
+            sqlite3_bind_text(remove, 1, id.c_str(), -1, SQLITE_TRANSIENT);
+            if (sqlite3_step(remove) == SQLITE_DONE)
+                removed += static_cast<std::size_t>(sqlite3_changes(db_));
+            sqlite3_reset(remove);
+        }
+    }
+    sqlite3_finalize(remove);
+    if (!Exec(db_, "COMMIT")) return;
+    std::lock_guard guard(lock_);
+    unsent_ -= std::min(unsent_, removed);
+    sent_ += removed;
+}
+
+bool AnalyticsOutbox::SendBatch() {
+    const std::vector<Row> rows = OldestBatch();
+    if (rows.empty()) {
+        std::lock_guard guard(lock_);
+        unsent_ = 0;
+        return true;
+    }
+    std::vector<std::string> done;
+    if (settings_.collectorUrl.empty()) {
+        if (!Export(rows)) return false;
+        for (const Row& row : rows)
+            done.push_back(row.id);
+    } else if (!Upload(rows, done)) {
+        return false;
+    }
+    Delete(done);
+    return !done.empty();
+}
+
+bool AnalyticsOutbox::Upload(const std::vector<Row>& rows, std::vector<std::string>& acked) {
+    std::string origin, path;
+    if (!SplitUrl(settings_.collectorUrl, origin, path)) {
+        engine::Log::Warning("[Sim] analytics outbox: the collector must be an http:// URL: " +
+                             settings_.collectorUrl);
+        return false;
+    }
+    nlohmann::json events = nlohmann::json::array();
+    for (const Row& row : rows)
+        events.push_back(nlohmann::json::parse(row.body, nullptr, false));
+    httplib::Client client(origin);
+    client.set_connection_timeout(std::chrono::seconds(2));
+    client.set_read_timeout(std::chrono::seconds(5));
+    const auto answer = client.Post(
+        path, nlohmann::json{{"service", settings_.service}, {"events", events}}.dump(), "application/json");
+    if (!answer || answer->status != 200) return false;
+    const nlohmann::json body = nlohmann::json::parse(answer->body, nullptr, false);
+    if (!body.is_object() || !body.contains("acked") || !body["acked"].is_array()) return false;
+    for (const nlohmann::json& id : body["acked"])
+        if (id.is_string()) acked.push_back(id);
+    return true;
+}
+
+bool AnalyticsOutbox::Export(const std::vector<Row>& rows) {
+    std::ofstream out(settings_.exportFile, std::ios::app);
+    for (const Row& row : rows)
+        out << row.body << '\n';
+    out.flush();
+    return static_cast<bool>(out);
+}
+
+}  // namespace platform::sim
