@@ -6,32 +6,18 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
-#include <mutex>
 #include <string>
 
-#include <fmt/chrono.h>
 #include <fmt/format.h>
 #include <CLI/CLI.hpp>
 
 #include "CollectorLog.h"
 #include "CollectorRoutes.h"
+#include "common/ConsoleLine.h"
 
 namespace {
 
 constexpr const char* kHost = "127.0.0.1";
-
-std::mutex printMutex;
-
-// One line on stdout, flushed at once so that a pipe shows it as it happens.
-void Print(const std::string& line) {
-    std::lock_guard lock(printMutex);
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    std::fputs(fmt::format("{:%H:%M:%S} {}\n", local, line).c_str(), stdout);
-    std::fflush(stdout);
-}
 
 }  // namespace
 
@@ -55,7 +41,7 @@ int main(int argc, char** argv) {
     httplib::Server server;
     analytics_collector::AddRoutes(
         server, log, [](const std::string& service, const analytics_collector::BatchResult& result) {
-            Print(fmt::format(
+            tools::PrintLine(fmt::format(
                 "{}: {} new, {} repeated{}", service, result.stored, result.repeats,
                 result.problems.empty() ? "" : fmt::format(", {} refused", result.problems.size())));
         });
@@ -66,7 +52,8 @@ int main(int argc, char** argv) {
                      std::strerror(errno));
         return 1;
     }
-    Print(fmt::format("collecting at http://{}:{}{} into {} ({} events already there; Ctrl-C stops it)",
-                      kHost, bound, analytics_collector::kBatchPath, out, log.size()));
+    tools::PrintLine(
+        fmt::format("collecting at http://{}:{}{} into {} ({} events already there; Ctrl-C stops it)", kHost,
+                    bound, analytics_collector::kBatchPath, out, log.size()));
     return server.listen_after_bind() ? 0 : 1;
 }

@@ -8,41 +8,27 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
-#include <mutex>
 #include <string>
 
-#include <fmt/chrono.h>
 #include <fmt/format.h>
 #include <CLI/CLI.hpp>
 
 #include "TemplateFile.h"
+#include "common/ConsoleLine.h"
 
 namespace {
 
 constexpr const char* kHost = "127.0.0.1";
 constexpr const char* kPath = "/template";
 
-std::mutex printMutex;
-
-// One line on stdout, flushed at once so that a pipe shows it as it happens.
-void Print(const std::string& line) {
-    std::lock_guard lock(printMutex);
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    std::fputs(fmt::format("{:%H:%M:%S} {}\n", local, line).c_str(), stdout);
-    std::fflush(stdout);
-}
-
 void Describe(const remoteconfig_server::TemplateSnapshot& snapshot, const std::string& file) {
     if (!snapshot.readable) {
-        Print(fmt::format("{}: {}; requests get 503", file, snapshot.problem));
+        tools::PrintLine(fmt::format("{}: {}; requests get 503", file, snapshot.problem));
     } else if (!snapshot.problem.empty()) {
-        Print(fmt::format("{}: served with ETag {}, but the game will refuse it: {}", file, snapshot.etag,
-                          snapshot.problem));
+        tools::PrintLine(fmt::format("{}: served with ETag {}, but the game will refuse it: {}", file,
+                                     snapshot.etag, snapshot.problem));
     } else {
-        Print(fmt::format("{}: served with ETag {}", file, snapshot.etag));
+        tools::PrintLine(fmt::format("{}: served with ETag {}", file, snapshot.etag));
     }
 }
 
@@ -85,10 +71,10 @@ int main(int argc, char** argv) {
     server.set_logger([](const httplib::Request& request, const httplib::Response& response) {
         const std::string ifNoneMatch = request.get_header_value("If-None-Match");
         const std::string etag = response.get_header_value("ETag");
-        Print(fmt::format("{} {} If-None-Match: {} -> {}{}{}", request.method, request.path,
-                          ifNoneMatch.empty() ? "-" : ifNoneMatch, response.status,
-                          etag.empty() ? "" : " ETag " + etag,
-                          response.status == 200 ? fmt::format(", {} bytes", response.body.size()) : ""));
+        tools::PrintLine(fmt::format(
+            "{} {} If-None-Match: {} -> {}{}{}", request.method, request.path,
+            ifNoneMatch.empty() ? "-" : ifNoneMatch, response.status, etag.empty() ? "" : " ETag " + etag,
+            response.status == 200 ? fmt::format(", {} bytes", response.body.size()) : ""));
     });
 
     const int bound =
@@ -98,8 +84,9 @@ int main(int argc, char** argv) {
                      std::strerror(errno));
         return 1;
     }
-    Print(fmt::format("serving {} at http://{}:{}{} (Ctrl-C stops it)", file, kHost, bound, kPath));
-    Print(fmt::format("the game fetches it with: scripts/run --remote-config http://{}:{}{}", kHost, bound,
-                      kPath));
+    tools::PrintLine(
+        fmt::format("serving {} at http://{}:{}{} (Ctrl-C stops it)", file, kHost, bound, kPath));
+    tools::PrintLine(fmt::format("the game fetches it with: scripts/run --remote-config http://{}:{}{}",
+                                 kHost, bound, kPath));
     return server.listen_after_bind() ? 0 : 1;
 }
