@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "core/FileUtils.h"
 #include "core/Logs.h"
 #include "core/data/UserData.h"
 #include "engine/core/Engine.h"
@@ -24,6 +25,12 @@ void Report(std::string line) {
     Logs::Log(line);
     Journal().push_back(std::move(line));
 }
+
+// The kernel's file helpers report their failures through the facade from the program's start.
+const bool kFileFailuresReported = [] {
+    FileUtils::SetFailureReport(&Tracking::LogException);
+    return true;
+}();
 }  // namespace
 
 void Tracking::LogEvent(const std::string& eventName, const Parameters& parameters) {

@@ -9,7 +9,6 @@
 
 #include <fmt/format.h>
 
-#include "analytics/Tracking.h"
 #include "core/Logs.h"
 
 namespace vyn {
@@ -26,9 +25,20 @@ constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
     throw std::system_error(code, std::generic_category(), what);
 }
 
+FileUtils::FailureReport& Reporter() {
+    static FileUtils::FailureReport report;  // process-wide, set once by the analytics facade
+    return report;
+}
+
 void Report(const char* operation, const std::string& path, std::string reason) {
     if (reason.empty()) reason = "Unknow";
-    api::analytics::Tracking::LogException("FileUtils", operation, "path=" + path + ", err=" + reason);
+    const std::string message = "path=" + path + ", err=" + reason;
+    const FileUtils::FailureReport& report = Reporter();
+    if (!report) {
+        Logs::LogError("[FileUtils] " + std::string(operation) + ": " + message);
+        return;
+    }
+    report("FileUtils", operation, message);
 }
 
 // Runs `body`; whatever it throws is reported under `operation` and answers false.
@@ -163,6 +173,10 @@ bool FileUtils::Delete(const std::string& path) {
         return false;
     }
     return Guarded("Delete", path, [&] { return fs::remove(fs::path(path)); });
+}
+
+void FileUtils::SetFailureReport(FailureReport report) {
+    Reporter() = std::move(report);
 }
 
 }  // namespace vyn
