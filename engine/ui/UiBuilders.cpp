@@ -40,4 +40,18 @@ Image* Picture(GameObject* object, const std::string& sprite, Color color, bool 
     return image;
 }
 
+Text* Caption(Transform* parent, const std::string& text, Vector2 position, Vector2 size,
+              const CaptionStyle& style) {
+    GameObject* object = Element("Label", parent, position, size);
+    auto* label = object->AddComponent<Text>();
+    label->SetText(text);
+    label->SetFontSize(style.fontSize);
+    label->SetColor(style.color);
+    label->SetAlignment(TextAnchor::MiddleCenter);
+    label->SetOutlineWidth(style.outlineWidth);
+    label->SetOutlineColor(style.outlineColor);
+    label->SetRaycastTarget(false);
+    return label;
+}
+
 }  // namespace engine

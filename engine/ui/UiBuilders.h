@@ -6,6 +6,7 @@
 #include "engine/core/Math.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "engine/world/GameObject.h"
 
 namespace engine {
@@ -21,5 +22,16 @@ GameObject* Stretched(const std::string& name, Transform* parent);
 // A picture on `object` (the sprite at that resource path; none for a plain colour).
 Image* Picture(GameObject* object, const std::string& sprite, Color color = Color::white(),
                bool raycast = false);
+
+// A centred, outlined caption of `fontSize` in a box of `size` at `position`, which lets touches
+// through.
+struct CaptionStyle {
+    int fontSize = 32;
+    Color color = Color::white();
+    float outlineWidth = 2;
+    Color outlineColor = Color::black();
+};
+Text* Caption(Transform* parent, const std::string& text, Vector2 position, Vector2 size,
+              const CaptionStyle& style);
 
 }  // namespace engine

@@ -68,16 +68,9 @@ private:
 
 engine::Text* Label(engine::Transform* parent, const std::string& text, int size, engine::Vector2 position,
                     engine::Vector2 box, engine::Color color = kWhite) {
-    engine::GameObject* object = Element("Label", parent, position, box);
-    auto* label = object->AddComponent<engine::Text>();
-    label->SetText(text);
-    label->SetFontSize(size);
-    label->SetColor(color);
-    label->SetAlignment(engine::TextAnchor::MiddleCenter);
-    label->SetOutlineWidth(size >= 60 ? 4 : 2);
-    label->SetOutlineColor(kInk);
-    label->SetRaycastTarget(false);
-    return label;
+    return engine::Caption(
+        parent, text, position, box,
+        {.fontSize = size, .color = color, .outlineWidth = size >= 60 ? 4.0f : 2.0f, .outlineColor = kInk});
 }
 
 // A button: picture, engine button, bounce and click sound; an icon or a caption on top.

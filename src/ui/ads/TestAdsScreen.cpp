@@ -54,16 +54,8 @@ struct Section {
 
 engine::Text* Label(engine::Transform* parent, const std::string& text, int size, engine::Vector2 position,
                     engine::Vector2 box, engine::Color color = kWhite) {
-    engine::GameObject* object = Element("Label", parent, position, box);
-    auto* label = object->AddComponent<engine::Text>();
-    label->SetText(text);
-    label->SetFontSize(size);
-    label->SetColor(color);
-    label->SetAlignment(engine::TextAnchor::MiddleCenter);
-    label->SetOutlineWidth(2);
-    label->SetOutlineColor(kInk);
-    label->SetRaycastTarget(false);
-    return label;
+    return engine::Caption(parent, text, position, box,
+                           {.fontSize = size, .color = color, .outlineWidth = 2, .outlineColor = kInk});
 }
 
 ButtonEffect* MakeButton(const std::string& name, engine::Transform* parent, engine::Vector2 position,
