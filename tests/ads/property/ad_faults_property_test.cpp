@@ -56,6 +56,7 @@
 
 #include <fmt/format.h>
 
+#include "NetworkSchedule.h"
 #include "World.h"
 #include "ads/slots/AOAAdmob.h"
 #include "ads/slots/AOAMax.h"
@@ -76,6 +77,9 @@
 #endif
 
 namespace {
+
+using property_test::GenFault;
+using property_test::NetworkSchedule;
 using namespace vyn::api::ads;
 using platform::sim::AdFault;
 using platform::sim::AdSimSettings;
@@ -140,19 +144,6 @@ const char* NameOf(Net net) {
 constexpr const char* kPlacements[] = {"", "level_end", "shop"};
 
 // One simulator's settings for a schedule.
-struct NetworkSchedule {
-    std::uint64_t seed = 1;
-    double fillRate = 1;
-    double loadErrorRate = 0;
-    double showFailureRate = 0;
-    double duplicate = 0;
-    double drop = 0;
-    double afterDestroy = 0;
-    double whilePaused = 0;
-    int adSeconds = 5;
-    int loadMillis = 1000;
-    AdFault forced = AdFault::None;
-};
 
 enum class Step {
     Request,
@@ -185,14 +176,6 @@ struct Schedule {
     NetworkSchedule max;
     std::vector<Action> actions;
 };
-
-void showValue(const NetworkSchedule& n, std::ostream& os) {
-    os << fmt::format(
-        "{{seed {} fill {} loadError {} showFailure {} duplicate {} drop {} afterDestroy {} whilePaused {} "
-        "adSeconds {} loadMillis {} forced {}}}",
-        n.seed, n.fillRate, n.loadErrorRate, n.showFailureRate, n.duplicate, n.drop, n.afterDestroy,
-        n.whilePaused, n.adSeconds, n.loadMillis, platform::sim::ToString(n.forced));
-}
 
 std::string Describe(const Action& a) {
     const char* network = a.network == 0 ? "gma" : a.network == 1 ? "max" : "both";
@@ -238,27 +221,8 @@ void showValue(const Schedule& s, std::ostream& os) {
         os << "\n" << i << ": " << Describe(s.actions[i]);
 }
 
-rc::Gen<AdFault> GenFault() {
-    return rc::gen::element(AdFault::None, AdFault::Duplicate, AdFault::Drop, AdFault::AfterDestroy,
-                            AdFault::WhilePaused);
-}
-
 rc::Gen<NetworkSchedule> GenNetwork() {
-    return rc::gen::exec([] {
-        NetworkSchedule n;
-        n.seed = *rc::gen::resize(rc::kNominalSize, rc::gen::inRange<std::uint64_t>(1, 1'000'000'000));
-        n.fillRate = *rc::gen::weightedElement<double>({{3, 1.0}, {2, 0.7}, {1, 0.3}, {1, 0.0}});
-        n.loadErrorRate = *rc::gen::weightedElement<double>({{3, 0.0}, {2, 0.2}, {1, 0.6}});
-        n.showFailureRate = *rc::gen::weightedElement<double>({{3, 0.0}, {2, 0.3}, {1, 1.0}});
-        n.duplicate = *rc::gen::element(0.0, 0.2, 0.6);
-        n.drop = *rc::gen::element(0.0, 0.2, 0.6);
-        n.afterDestroy = *rc::gen::element(0.0, 0.5, 1.0);
-        n.whilePaused = *rc::gen::element(0.0, 0.5, 1.0);
-        n.adSeconds = *rc::gen::element(5, 0, 2);
-        n.loadMillis = *rc::gen::element(1000, 0, 3000);
-        n.forced = *GenFault();
-        return n;
-    });
+    return property_test::GenNetwork(3, true);
 }
 
 // Every choice is drawn whatever the generation size (rapidcheck's inRange narrows with it).
@@ -478,23 +442,7 @@ public:
     }
 
 private:
-    static AdSimSettings SimSettings(const NetworkSchedule& n) {
-        AdSimSettings s;
-        s.manual = true;
-        s.seed = n.seed;
-        s.initSeconds = 0;
-        s.loadSeconds = n.loadMillis / 1000.0;
-        s.fillRate = n.fillRate;
-        s.loadErrorRate = n.loadErrorRate;
-        s.showFailureRate = n.showFailureRate;
-        s.adSeconds = n.adSeconds;
-        s.faults = {.duplicate = n.duplicate,
-                    .drop = n.drop,
-                    .afterDestroy = n.afterDestroy,
-                    .whilePaused = n.whilePaused};
-        s.overlay = true;  // the test ads show on the screen, where the test sees them go up
-        return s;
-    }
+    static AdSimSettings SimSettings(const NetworkSchedule& n) { return property_test::SimSettings(n, 0); }
 
     NetworkState& Network(Net net) { return net == Net::Gma ? gmaState_ : maxState_; }
 

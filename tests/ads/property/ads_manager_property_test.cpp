@@ -65,6 +65,7 @@
 #include <nlohmann/json.hpp>
 
 #include "FakeFirebase.h"
+#include "NetworkSchedule.h"
 #include "World.h"
 #include "ads/AdsManager.h"
 #include "ads/admob/AdmobMediation.h"
@@ -96,6 +97,7 @@
 #endif
 
 namespace {
+
 using platform::sim::AdFault;
 using platform::sim::AdSimSettings;
 using platform::sim::ConsentSim;
@@ -103,6 +105,8 @@ using platform::sim::MaxSdkSim;
 using platform::sim::MobileAdsSim;
 using platform::sim::SheetKind;
 using platform::sim::SimScreen;
+using property_test::GenFault;
+using property_test::NetworkSchedule;
 using vyn::api::ads::AdsManager;
 
 constexpr int kShards = 10;
@@ -115,20 +119,6 @@ enum class Consent { FormInEea, NotEea, UpdateFails, FormFails };
 enum class RemoteUmp { Absent, On, Off };
 // Which formats the MAX asset names units for.
 enum class MaxUnits { All, InterAndReward, None };
-
-struct NetworkSchedule {
-    std::uint64_t seed = 1;
-    double fillRate = 1;
-    double loadErrorRate = 0;
-    double showFailureRate = 0;
-    double duplicate = 0;
-    double drop = 0;
-    double afterDestroy = 0;
-    double whilePaused = 0;
-    int adSeconds = 5;
-    int loadMillis = 1000;
-    AdFault forced = AdFault::None;
-};
 
 struct StartUp {
     bool umpAsset = false;  // the AdMob asset's EnableUMP
@@ -240,14 +230,6 @@ std::string Describe(const Action& a) {
     return "?";
 }
 
-void showValue(const NetworkSchedule& n, std::ostream& os) {
-    os << fmt::format(
-        "{{seed {} fill {} loadError {} showFailure {} duplicate {} drop {} afterDestroy {} whilePaused {} "
-        "adSeconds {} loadMillis {} forced {}}}",
-        n.seed, n.fillRate, n.loadErrorRate, n.showFailureRate, n.duplicate, n.drop, n.afterDestroy,
-        n.whilePaused, n.adSeconds, n.loadMillis, platform::sim::ToString(n.forced));
-}
-
 void showValue(const StartUp& s, std::ostream& os) {
     os << fmt::format(
         "{{EnableUMP {} remote at {} ms succeeds {} admob_UMP_enable {} ad_inter_capping {} consent {} "
@@ -271,28 +253,8 @@ void showValue(const Schedule& s, std::ostream& os) {
         os << "\n" << i << ": " << Describe(s.actions[i]);
 }
 
-rc::Gen<AdFault> GenFault() {
-    return rc::gen::element(AdFault::None, AdFault::Duplicate, AdFault::Drop, AdFault::AfterDestroy,
-                            AdFault::WhilePaused);
-}
-
-// Every choice is drawn whatever the generation size (rapidcheck's inRange narrows with it).
 rc::Gen<NetworkSchedule> GenNetwork() {
-    return rc::gen::exec([] {
-        NetworkSchedule n;
-        n.seed = *rc::gen::resize(rc::kNominalSize, rc::gen::inRange<std::uint64_t>(1, 1'000'000'000));
-        n.fillRate = *rc::gen::weightedElement<double>({{4, 1.0}, {2, 0.7}, {1, 0.0}});
-        n.loadErrorRate = *rc::gen::weightedElement<double>({{4, 0.0}, {2, 0.2}, {1, 0.6}});
-        n.showFailureRate = *rc::gen::weightedElement<double>({{4, 0.0}, {2, 0.3}, {1, 1.0}});
-        n.duplicate = *rc::gen::element(0.0, 0.2, 0.6);
-        n.drop = *rc::gen::element(0.0, 0.2, 0.6);
-        n.afterDestroy = *rc::gen::element(0.0, 0.5, 1.0);
-        n.whilePaused = *rc::gen::element(0.0, 0.5, 1.0);
-        n.adSeconds = *rc::gen::element(5, 0, 2);
-        n.loadMillis = *rc::gen::element(1000, 0, 3000);
-        n.forced = *GenFault();
-        return n;
-    });
+    return property_test::GenNetwork(4, false);
 }
 
 rc::Gen<StartUp> GenStartUp() {
@@ -586,23 +548,7 @@ public:
     }
 
 private:
-    static AdSimSettings SimSettings(const NetworkSchedule& n) {
-        AdSimSettings s;
-        s.manual = true;
-        s.seed = n.seed;
-        s.initSeconds = 0.5;
-        s.loadSeconds = n.loadMillis / 1000.0;
-        s.fillRate = n.fillRate;
-        s.loadErrorRate = n.loadErrorRate;
-        s.showFailureRate = n.showFailureRate;
-        s.adSeconds = n.adSeconds;
-        s.faults = {.duplicate = n.duplicate,
-                    .drop = n.drop,
-                    .afterDestroy = n.afterDestroy,
-                    .whilePaused = n.whilePaused};
-        s.overlay = true;  // the test ads show on the screen, where the test sees them go up
-        return s;
-    }
+    static AdSimSettings SimSettings(const NetworkSchedule& n) { return property_test::SimSettings(n, 0.5); }
 
     void Violation(std::string text) {
         if (violation_.empty()) violation_ = std::move(text);
