@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include <sys/wait.h>
@@ -11,13 +10,6 @@
 #include "World.h"
 
 namespace {
-
-std::string ReadAll(const std::filesystem::path& path) {
-    std::ifstream in(path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // A script with a bad line is refused before anything plays: the program names the file and the
 // line, fails, and writes no mix.
@@ -33,10 +25,10 @@ TEST(BadScript, IsReportedWithItsLineAndFailsWithoutWritingAMix) {
     ASSERT_NE(status, -1) << command;
     ASSERT_TRUE(WIFEXITED(status)) << command;
     EXPECT_NE(WEXITSTATUS(status), 0);
-    EXPECT_NE(
-        ReadAll(log).find(script.string() + ": line 3: wait needs a finite number of seconds, not 'inf'"),
-        std::string::npos)
-        << ReadAll(log);
+    EXPECT_NE(testing_support::ReadFileText(log).find(
+                  script.string() + ": line 3: wait needs a finite number of seconds, not 'inf'"),
+              std::string::npos)
+        << testing_support::ReadFileText(log);
     EXPECT_FALSE(std::filesystem::exists(wav));
 }
 

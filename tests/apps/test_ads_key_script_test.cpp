@@ -3,19 +3,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "World.h"
 
 namespace {
-
-std::string ReadAll(const std::filesystem::path& path) {
-    std::ifstream in(path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // F9 opens the ad test screen over the running game and closes it again: a script taps one of its
 // buttons while it is open (its line goes to the log) and finds none once it is closed.
@@ -32,7 +24,7 @@ TEST(TestAdsKey, OpensTheAdTestScreenAndClosesItAgain) {
                                 " --headless --script " + script.string() + " > " + log.string() + " 2>&1";
     EXPECT_NE(std::system(command.c_str()), 0) << "the last tap finds no screen";
 
-    const std::string output = ReadAll(log);
+    const std::string output = testing_support::ReadFileText(log);
     EXPECT_NE(output.find("[Test Ad] AOA close."), std::string::npos) << output;
     EXPECT_NE(output.find("line 8: no active object named 'TestAds/Close'"), std::string::npos) << output;
 }

@@ -2,9 +2,18 @@
 
 #include <unistd.h>
 
+#include <fstream>
 #include <random>
+#include <sstream>
 
 namespace testing_support {
+
+std::string ReadFileText(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
 
 TempDir::TempDir(const std::filesystem::path& base) {
     std::random_device device;

@@ -27,6 +27,9 @@ private:
     std::filesystem::path path_;
 };
 
+// The whole text of a file; empty when it cannot be read.
+std::string ReadFileText(const std::filesystem::path& path);
+
 // A folder in memory for temporary files (/dev/shm) where the system has one, else the usual one:
 // for tests whose data folder is written thousands of times.
 std::filesystem::path MemoryTempBase();
