@@ -509,7 +509,7 @@ bool AdsManager::HasRewardInterstitial() const {
 bool AdsManager::IsAOAShowing() const {
     // Only an app-open show counts: ending another format's show from DestroyAOA let a second
     // full-screen advertisement open over it.
-    return isAdShowing && showingFormat == AdSlotFormat::AOA &&
+    return showingFormat == AdSlotFormat::AOA &&
            (MaxUses(&MaxSettings::UseAOAAd) || AdmobUses(&AdmobSettings::UseAOAAd));
 }
 
@@ -591,7 +591,6 @@ void AdsManager::LoadMRecMediation(Mediation lastMediation, const std::string& p
 // ---------------------------------------------------------------- show state
 
 void AdsManager::OnShowAdStart(AdSlotFormat format) {
-    isAdShowing = true;
     showingFormat = format;
     if (LoadingMask* mask = LoadingMask::Instance()) mask->Show("ADS");
     Logs::Log("[AdsManager]: OnShowAdStart placement=" + Text(currentPlacement));
@@ -607,8 +606,8 @@ void AdsManager::OnShowAdFinished() {
 }
 
 void AdsManager::DelayAdFinishCallback() {
-    if (!isAdShowing) return;
-    isAdShowing = false;
+    if (!IsAdShowing()) return;
+    showingFormat = AdSlotFormat::None;
     if (LoadingMask* mask = LoadingMask::Instance()) mask->Hide();
     Logs::Log("[AdsManager]: OnShowAdFinished placement=" + Text(currentPlacement));
 }
@@ -623,7 +622,7 @@ void AdsManager::ShowInterstitial(const std::string& placement, Action callback,
                     settings ? static_cast<std::int32_t>(settings->InterFromLevel) : 0);
     // One full-screen advertisement at a time: a request while one is on screen is answered at
     // once and leaves that show's state alone.
-    if (canShow && !isAdShowing) {
+    if (canShow && !IsAdShowing()) {
         OnShowAdStart(AdSlotFormat::Inter);
         engine::Ref<AdsManager> self(this);
         callback = Then(std::move(callback), [self] {
@@ -664,7 +663,7 @@ void AdsManager::ShowRewardVideo(const std::string& placement, Action onSuccess,
                                  bool showMsgAdNotReady) {
     currentPlacement = placement;
     OnRewardVideoEligible();
-    if (isAdShowing) {
+    if (IsAdShowing()) {
         if (onClosed) onClosed();
         return;
     }
@@ -691,7 +690,7 @@ void AdsManager::ShowRewardInterstitial(const std::string& placement, Action onS
                                         bool showMsgAdNotReady) {
     currentPlacement = placement;
     OnRewardInterEligible();
-    if (isAdShowing) {
+    if (IsAdShowing()) {
         if (onClosed) onClosed();
         return;
     }
@@ -710,7 +709,7 @@ void AdsManager::ShowRewardInterstitial(const std::string& placement, Action onS
 
 void AdsManager::ShowAOA(const std::string& placement, Action callback) {
     currentPlacement = placement;
-    if (isAdShowing || !HasAOA()) {
+    if (IsAdShowing() || !HasAOA()) {
         if (callback) callback();
         return;
     }
@@ -856,13 +855,13 @@ double AdsManager::WallClockNow() const {
 void AdsManager::OnApplicationPause(bool pause) {
     if (pause) {
         lastPauseTime = WallClockNow();
-        if (isAdShowing) SetPauseInsideApp(true);
+        if (IsAdShowing()) SetPauseInsideApp(true);
         Logs::Log(
             fmt::format("[Ads] Pause triggered lastPauseTime={0}, PauseInsideApp={1} adsResumeEnable={2}",
                         lastPauseTime, PauseInsideApp(), adsResumeEnable));
         return;
     }
-    if (isAdShowing || !adsResumeEnable) return;
+    if (IsAdShowing() || !adsResumeEnable) return;
     if (UserData::FirstInstall() && UserData::PlayTimes() < adsResumeFromPlayedTime) return;
     if (LoadingMask* mask = LoadingMask::Instance()) mask->Show();
     engine::Ref<AdsManager> self(this);

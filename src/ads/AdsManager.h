@@ -87,7 +87,8 @@ public:
     bool HasRewardVideo() const;
     bool HasRewardInterstitial() const;
 
-    bool IsAdShowing() const { return isAdShowing; }
+    // An advertisement show is in progress (until 0.15 s after its close).
+    bool IsAdShowing() const { return showingFormat != AdSlotFormat::None; }
     bool IsAOAShowing() const;
     bool CanReloadBanner() const;
     bool AoaOpenEnable() const;
@@ -198,8 +199,7 @@ private:
     std::uint64_t adsResumeFromPlayedTime = 0;
     std::int64_t adsResumeCapping = 0;
     double lastPauseTime = 0;
-    bool isAdShowing = false;
-    AdSlotFormat showingFormat = AdSlotFormat::None;  // the format of the show in progress
+    AdSlotFormat showingFormat = AdSlotFormat::None;  // the format of the show in progress; None: no show
     std::optional<std::string> currentMRecPlacement;
     std::int32_t remoteFetchRemaining = 0;
     bool adsRemoteConfigFetched = false;
