@@ -5,14 +5,19 @@
 #include <fmt/format.h>
 
 namespace vyn::api::analytics {
+namespace {
+
+// A local class may not have a member template, so the visitor lives here.
+struct TextVisitor {
+    std::string operator()(const std::string& text) const { return text; }
+    std::string operator()(bool flag) const { return flag ? "True" : "False"; }
+    std::string operator()(auto number) const { return fmt::format("{}", number); }
+};
+
+}  // namespace
 
 std::string ToText(const ParameterValue& value) {
-    struct Visitor {
-        std::string operator()(const std::string& text) const { return text; }
-        std::string operator()(bool flag) const { return flag ? "True" : "False"; }
-        std::string operator()(auto number) const { return fmt::format("{}", number); }
-    };
-    return std::visit(Visitor{}, value);
+    return std::visit(TextVisitor{}, value);
 }
 
 ParameterBuilder& ParameterBuilder::Add(std::string_view parameterName,
