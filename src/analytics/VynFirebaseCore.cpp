@@ -5,6 +5,7 @@
 #include "core/Excutor.h"
 #include "core/Logs.h"
 #include "engine/core/Log.h"
+#include "platform/analytics/firebase/Analytics.h"
 
 namespace vyn::api::vynfirebase {
 
@@ -36,7 +37,7 @@ void VynFirebaseCore::OnDependencies(platform::firebase::DependencyStatus status
 void VynFirebaseCore::OnFirebaseAvailable() {
     if (available_) return;
     available_ = true;
-    // No Firebase Analytics SDK is wired in, so there is no analytics collection to switch on.
+    platform::firebase::analytics::Analytics::Get()->SetAnalyticsCollectionEnabled(true);
     Logs::Log("[FIREBASE] OnFirebaseAvailable");
     std::vector<std::function<void()>> modules = std::move(initOnAvailable_);
     initOnAvailable_.clear();

@@ -1,10 +1,11 @@
 #pragma once
 // The start of the Firebase application, shared by the framework's Firebase services (remote
-// configuration now): when it is created it asks the Firebase SDK to check its dependencies; the
-// answer arrives on an SDK thread and is handed to the main thread through the scheduler. Modules
-// handed to InitModule run once Firebase is ready: at once on a later frame when it already is,
-// otherwise in order when it becomes ready. A status other than "available" leaves Firebase
-// unavailable for the whole run (an error line), and the queued modules never run.
+// configuration and analytics): when it is created it asks the Firebase SDK to check its
+// dependencies; the answer arrives on an SDK thread and is handed to the main thread through the
+// scheduler. Once Firebase is ready, analytics collection is switched on. Modules handed to
+// InitModule run once Firebase is ready: on a later frame when it already is, otherwise in order
+// when it becomes ready. A status other than "available" leaves Firebase unavailable for the
+// whole run (an error line), and the queued modules never run.
 // Main thread only (the SDK's answer is the one exception, and only schedules).
 #include <functional>
 #include <vector>
