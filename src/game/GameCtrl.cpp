@@ -174,7 +174,7 @@ void GameCtrl::SpawnIngame(std::shared_ptr<ModeContentData> content) {
         },
         0.1f);
     FadeOutScreen();
-    api::analytics::Tracking::LogLevelStart(static_cast<int>(CurrentMode), false, 0, "");
+    api::analytics::Tracking::LogLevelStart(static_cast<int>(CurrentMode), false, 0, std::nullopt);
 }
 
 void GameCtrl::TurnOffAutoLayout() {
@@ -198,7 +198,7 @@ void GameCtrl::OnItemDragStart(const GameEvents::OnItemDragStart& e) {
     if (selectingIcon || !e.icon) return;
     selectingIcon = e.icon;
     if (ItemInfo* item = e.icon->Data())
-        api::analytics::Tracking::LogEvent("drag_icon_" + item->Id(), {}, kAllButSome);
+        api::analytics::Tracking::LogEvent("drag_icon_" + item->Id(), nullptr, kAllButSome);
 }
 
 void GameCtrl::Update() {
@@ -235,7 +235,7 @@ void GameCtrl::OnItemDragRelease(const GameEvents::OnItemDragRelease& e) {
         if (slot->Data() == item) icon->SetState(false);
         if (!importantSlot && slot->NeedWait()) importantSlot = slot;
         ++selectIconCountingForAd;
-        api::analytics::Tracking::LogEvent("equip_" + item->Id(), {}, kAllButSome);
+        api::analytics::Tracking::LogEvent("equip_" + item->Id(), nullptr, kAllButSome);
     }
     selectingIcon = nullptr;
     selectingSlot = nullptr;
@@ -282,7 +282,7 @@ void GameCtrl::OnItemUnEquip(const GameEvents::OnItemUnEquip& e) {
 void GameCtrl::OnClickSwitchMode() {
     const GameMode target = CurrentMode != GameMode::Mode_2_Scary ? GameMode::Mode_2_Scary : GameMode::Mode_1;
     selectIconCountingForAd = 0;
-    api::analytics::Tracking::LogLevelCompleted(static_cast<int>(CurrentMode), false, false, "", "", "");
+    api::analytics::Tracking::LogLevelCompleted(false, false, "", nullptr, std::nullopt);
     auto* ads = api::ads::AdsManager::Instance();
     if (!ads) return;
     engine::Ref<GameCtrl> self(this);

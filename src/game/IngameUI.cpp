@@ -47,16 +47,14 @@ void IngameUI::Start() {
 void IngameUI::OnClickHome() {
     if (leaving_) return;
     leaving_ = true;
-    api::analytics::Tracking::LogLevelCompleted(static_cast<int>(GameCtrl::CurrentMode), true, false, "", "",
-                                                "");
+    api::analytics::Tracking::LogLevelCompleted(true, false, "", nullptr, std::nullopt);
     LeaveThrough("ingame_go_home", &GameCtrl::GoHome);
 }
 
 void IngameUI::OnClickRestart() {
     if (leaving_) return;
     leaving_ = true;
-    api::analytics::Tracking::LogLevelCompleted(static_cast<int>(GameCtrl::CurrentMode), false, false, "", "",
-                                                "");
+    api::analytics::Tracking::LogLevelCompleted(false, false, "", nullptr, std::nullopt);
     LeaveThrough("ingame_restart", &GameCtrl::ReloadGamePlay);
 }
 

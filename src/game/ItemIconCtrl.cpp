@@ -102,7 +102,7 @@ void ItemIconCtrl::OnUnlocked() {
     if (adsMask) adsMask->SetActive(false);
     if (!data) return;
     data->Unlock();
-    api::analytics::Tracking::LogEvent("unlocked_" + data->Id(), {},
+    api::analytics::Tracking::LogEvent("unlocked_" + data->Id(), nullptr,
                                        api::analytics::Tracking::Service::AllExceptAppsFlyerAdjustFacebook);
 }
 

@@ -148,7 +148,7 @@ void SlotCtrl::OnSoundEnded() {
 void SlotCtrl::UnEquip() {
     if (!data_) return;
     ItemInfo* item = data_;
-    api::analytics::Tracking::LogEvent("unequip_" + item->Id(), {},
+    api::analytics::Tracking::LogEvent("unequip_" + item->Id(), nullptr,
                                        api::analytics::Tracking::Service::AllExceptAppsFlyerAdjustFacebook);
     isEmpty_ = true;
     EventDispatcher::Instance()->Dispatch(GameEvents::OnItemUnEquip{.data = item});

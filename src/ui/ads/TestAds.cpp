@@ -74,9 +74,9 @@ void TestAds::StartLevel() {
     const int level = Tracking::CurrentLevel();
     if (level <= 1) {
         Tracking::LogTutStart(std::to_string(level));
-        Tracking::LogProgressStart(kProgressName, std::to_string(level));
+        Tracking::LogProgressStart(kProgressName, std::to_string(level), "");
     }
-    Tracking::LogLevelStart(level, false, 0, "");
+    Tracking::LogLevelStart(level, false, 0, std::nullopt);
     Notice(fmt::format("Start Level {0}", level), false);
 }
 
@@ -84,9 +84,9 @@ void TestAds::LevelWin() {
     const int level = Tracking::CurrentLevel();
     if (level <= 1) {
         Tracking::LogTutEnd(std::to_string(level));
-        Tracking::LogProgressComplete(kProgressName, std::to_string(level));
+        Tracking::LogProgressComplete(kProgressName, std::to_string(level), "");
     }
-    Tracking::LogLevelCompleted(level, true, false, "", "", "");
+    Tracking::LogLevelCompleted(true, false, "", nullptr, std::nullopt);
     ShowLevelEndInterstitial([] {
         Notice(fmt::format("Win Level {0}", Tracking::CurrentLevel()), false);
         UserData::IncreaseCurrentLevel();
@@ -97,9 +97,9 @@ void TestAds::LevelLose() {
     const int level = Tracking::CurrentLevel();
     if (level <= 1) {
         Tracking::LogTutEnd(std::to_string(level));
-        Tracking::LogProgressFail(kProgressName, std::to_string(level));
+        Tracking::LogProgressFail(kProgressName, std::to_string(level), "");
     }
-    Tracking::LogLevelCompleted(level, false, false, "", "", "");
+    Tracking::LogLevelCompleted(false, false, "", nullptr, std::nullopt);
     ShowLevelEndInterstitial([] {});
 }
 
