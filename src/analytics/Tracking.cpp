@@ -73,19 +73,17 @@ Route RouteOf(Tracking::Service service) {
     return {};
 }
 
-// What the facade sent in this run, kept while recording is on.
+// What the facade sent in this run, kept while recording is on. The switch holds for the whole
+// process; each run starts with an empty list.
 struct Recorder {
     bool on = false;
     std::vector<Tracking::SentEvent> sent;
 };
 
 Recorder& Recorded() {
-    static Recorder recorder;  // per run
+    static Recorder recorder;
     static const bool reset = [] {
-        engine::Engine::AddRunReset([] {
-            recorder.sent.clear();
-            recorder.on = false;
-        });
+        engine::Engine::AddRunReset([] { recorder.sent.clear(); });
         return true;
     }();
     (void)reset;
