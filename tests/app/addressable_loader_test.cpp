@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 
+#include "SentEvents.h"
 #include "World.h"
 #include "analytics/Tracking.h"
 #include "app/AddressableLoader.h"
@@ -52,7 +53,17 @@ protected:
             Step();
         }
     }
-    static const std::vector<std::string>& Reports() { return vyn::api::analytics::Tracking::Reported(); }
+    // The failures reported to analytics in this run ("exception" events), in order.
+    static std::vector<const testing_support::SentEvent*> Reports() {
+        return testing_support::SentNamed("exception");
+    }
+    // Report `i` as "class.method: message".
+    static std::string Report(size_t i) {
+        const testing_support::SentEvent& event = *Reports().at(i);
+        return testing_support::SentText(event, "class").value_or("?") + "." +
+               testing_support::SentText(event, "method").value_or("?") + ": " +
+               testing_support::SentText(event, "errormsg").value_or("?");
+    }
 };
 
 // Marks the objects a template builds.
@@ -76,19 +87,19 @@ TEST_F(Loader, MissingMalformedAndMisshapenAssetsAreReportedAndAnsweredWithNothi
         ASSERT_TRUE(answer.has_value()) << key << ": the callback came";
         EXPECT_FALSE(*answer) << key;
     }
-    const auto& reported = vyn::api::analytics::Tracking::Reported();
-    ASSERT_EQ(reported.size(), 4u);
-    EXPECT_NE(reported[0].find("AddressableLoader.LoadAsset: Fail to load asset key=Nowhere, errormsg="),
-              std::string::npos);
+    ASSERT_EQ(Reports().size(), 4u);
+    EXPECT_EQ(Report(0).rfind("AddressableLoader.LoadAsset: Fail to load asset key=Nowhere, errormsg=", 0),
+              0u)
+        << Report(0);
 }
 
 TEST_F(Loader, WithoutACallbackTheReportIsStillMade) {
     vyn::AddressableLoader::Instance()->LoadAsset<Deck>("Nowhere", nullptr);
-    for (int i = 0; i < 600 && vyn::api::analytics::Tracking::Reported().empty(); ++i) {
+    for (int i = 0; i < 600 && Reports().empty(); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         Step();
     }
-    EXPECT_EQ(vyn::api::analytics::Tracking::Reported().size(), 1u);
+    EXPECT_EQ(Reports().size(), 1u);
 }
 
 TEST_F(Loader, AReferenceLoadsByItsKeyAndIsNamedByItsSubObject) {
@@ -109,9 +120,9 @@ TEST_F(Loader, AReferenceLoadsByItsKeyAndIsNamedByItsSubObject) {
     ASSERT_TRUE(answer);
     EXPECT_FALSE(*answer);
     ASSERT_EQ(Reports().size(), 1u);
-    EXPECT_NE(Reports()[0].find("Fail to load asset key=LostDeck, errormsg=No asset with key 'Nowhere'"),
+    EXPECT_NE(Report(0).find("Fail to load asset key=LostDeck, errormsg=No asset with key 'Nowhere'"),
               std::string::npos)
-        << Reports()[0];
+        << Report(0);
 }
 
 TEST_F(Loader, SpawnPlacesOneCopyOfATemplateAndHandsOverTheTemplate) {
@@ -156,10 +167,11 @@ TEST_F(Loader, SpawnOfAMissingTemplateIsReportedAndPlacesNothing) {
     ASSERT_TRUE(answer);
     EXPECT_FALSE(*answer);
     ASSERT_EQ(Reports().size(), 1u);
-    EXPECT_NE(Reports()[0].find("AddressableLoader.LoadAsset: Fail to load asset key=Characters/Nobody, "
-                                "errormsg=No template with key 'Characters/Nobody'"),
-              std::string::npos)
-        << Reports()[0];
+    // The error line has the whole message, the event its first 90 characters.
+    const std::string message =
+        "Fail to load asset key=Characters/Nobody, errormsg=No template with key 'Characters/Nobody'";
+    EXPECT_EQ(log_.Count("[Tracking][AddressableLoader.LoadAsset] Exception: " + message), 1);
+    EXPECT_EQ(Report(0), "AddressableLoader.LoadAsset: " + message.substr(0, 90));
 
     // Without a callback the template is still placed.
     engine::Addressables::RegisterTemplate(

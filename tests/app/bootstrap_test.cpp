@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "FakeFirebase.h"
+#include "SentEvents.h"
 #include "World.h"
 #include "ads/AdsManager.h"
 #include "ads/settings/AdmobSettings.h"
@@ -37,7 +38,6 @@
 using testing_support::TempDir;
 using testing_support::World;
 using vyn::BootstrapConfig;
-using vyn::api::analytics::Tracking;
 
 namespace {
 
@@ -65,6 +65,21 @@ nlohmann::json BaseConfig() {
             {"VersionCode", 7},
             {"EnableCoreLog", true},
             {"DebugDeviceGAID", {kListedId, kOtherListedId}}};
+}
+
+// The run's first events are the opening's, with the version of the asset: "vyn_open_app" and the
+// catalogue's "open_app", after "ftue_open_app" in the first run of an installation.
+void ExpectOpeningReportedFirst(bool firstRun) {
+    std::vector<std::string> opening = {"vyn_open_app", "open_app"};
+    if (firstRun) opening.insert(opening.begin(), "ftue_open_app");
+    const std::vector<std::string> names = testing_support::SentNames();
+    ASSERT_GE(names.size(), opening.size());
+    EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + opening.size()), opening);
+    for (size_t i = 0; i < opening.size(); ++i) {
+        const testing_support::SentEvent& event = testing_support::SentList()[i];
+        EXPECT_EQ(testing_support::SentText(event, "version_name"), "1.0.0") << event.name;
+        EXPECT_EQ(testing_support::SentNumber(event, "version_code"), 7) << event.name;
+    }
 }
 
 std::vector<std::string> RootNames(const engine::Scene& scene) {
@@ -121,8 +136,7 @@ TEST_F(StartUp, LogsTheOpeningAndTheAdvertisingIdThenReportsItAndAppliesTheAsset
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 2), expected);
     EXPECT_EQ(BootstrapConfig::Instance()->MyGAID, kDeviceId);
-    ASSERT_FALSE(Tracking::Reported().empty());
-    EXPECT_EQ(Tracking::Reported().front(), "[Tracking] LogOpenApp version=1.0.0 code=7");
+    ExpectOpeningReportedFirst(true);
 
     EXPECT_EQ(engine::Application::targetFrameRate(), 45);
     EXPECT_EQ(engine::Screen::sleepTimeout(), engine::SleepTimeout::NeverSleep);
@@ -145,8 +159,10 @@ TEST_F(StartUp, TheScreenSleepsAsTheSystemSaysUnlessTheAssetKeepsItOn) {
 }
 
 // Each flag leaves out its service; the services come in the fixed order, the facade first (the
-// opening report creates it), the AdMob adapter once the ad manager's wait for its remote rules is
-// over, and the rating popup five seconds after the start.
+// opening report creates it) with the Firebase and ByteBrew back-ends its opening events go to
+// (Firebase analytics brings the Firebase core), the Facebook and AppsFlyer back-ends when the
+// facade is preloaded, the AdMob adapter once the ad manager's wait for its remote rules is over,
+// and the rating popup five seconds after the start.
 TEST_F(StartUp, StartsTheServicesInOrderEachBehindItsFlag) {
     using Flag = bool vyn::Bootstrap::*;
     struct Case {
@@ -154,9 +170,20 @@ TEST_F(StartUp, StartsTheServicesInOrderEachBehindItsFlag) {
         Flag flag;
         std::vector<std::string> services;
     };
-    const std::vector<std::string> all = {"Tracking",        "Excutor",        "RemoteConfig",
-                                          "VynFirebaseCore", "VynInAppUpdate", "CloudMessaging",
-                                          "AdsManager",      "AdmobMediation", "RatePopup"};
+    const std::vector<std::string> all = {"Tracking",
+                                          "Excutor",
+                                          "VynFirebaseAnalytic",
+                                          "VynFirebaseCore",
+                                          "VynByteBrewAnalytics",
+                                          "RemoteConfig",
+                                          "VynInAppUpdate",
+                                          "CloudMessaging",
+                                          "VynFacebookAnalytic",
+                                          "VynFacebookCore",
+                                          "VynAppsFlyerAnalytic",
+                                          "AdsManager",
+                                          "AdmobMediation",
+                                          "RatePopup"};
     auto without = [&](std::vector<std::string> left) {
         std::vector<std::string> services;
         for (const std::string& s : all)
@@ -168,11 +195,14 @@ TEST_F(StartUp, StartsTheServicesInOrderEachBehindItsFlag) {
         // The ad manager's remote rules make the remote configuration service all the same.
         {"preloadRemoteConfig",
          &vyn::Bootstrap::preloadRemoteConfig,
-         {"Tracking", "Excutor", "VynInAppUpdate", "CloudMessaging", "AdsManager", "RemoteConfig",
-          "VynFirebaseCore", "AdmobMediation", "RatePopup"}},
+         {"Tracking", "Excutor", "VynFirebaseAnalytic", "VynFirebaseCore", "VynByteBrewAnalytics",
+          "VynInAppUpdate", "CloudMessaging", "VynFacebookAnalytic", "VynFacebookCore",
+          "VynAppsFlyerAnalytic", "AdsManager", "RemoteConfig", "AdmobMediation", "RatePopup"}},
         {"preloadInAppUpdate", &vyn::Bootstrap::preloadInAppUpdate, without({"VynInAppUpdate"})},
         {"preloadCloudMessaging", &vyn::Bootstrap::preloadCloudMessaging, without({"CloudMessaging"})},
-        {"preloadAnalytics", &vyn::Bootstrap::preloadAnalytics, all},  // LogOpenApp made the facade
+        // LogOpenApp made the facade and the back-ends of its events.
+        {"preloadAnalytics", &vyn::Bootstrap::preloadAnalytics,
+         without({"VynFacebookAnalytic", "VynFacebookCore", "VynAppsFlyerAnalytic"})},
         {"preloadAds", &vyn::Bootstrap::preloadAds, without({"AdsManager", "AdmobMediation"})},
         {"preloadInAppReview", &vyn::Bootstrap::preloadInAppReview, without({"RatePopup"})},
     };
@@ -299,7 +329,7 @@ TEST_F(StartUp, AFailingOrEmptyAdvertisingIdIsLoggedAndTheStartGoesOn) {
         EXPECT_EQ(log_.CountOfType(engine::LogType::Error), c.type == engine::LogType::Error ? 1 : 0);
         EXPECT_EQ(BootstrapConfig::Instance()->MyGAID, "");
         EXPECT_FALSE(BootstrapConfig::Instance()->IsTester);
-        EXPECT_EQ(Tracking::Reported().front(), "[Tracking] LogOpenApp version=1.0.0 code=7");
+        ExpectOpeningReportedFirst(&c == &cases[0]);
         EXPECT_TRUE(vyn::api::ads::AdsManager::Initialized());
     }
 }
@@ -332,7 +362,7 @@ TEST_F(StartUpWithoutContent, AMissingAssetStopsTheStartWithItsErrorLine) {
               1);
     EXPECT_FALSE(log_.Contains("open_app"));
     EXPECT_EQ(scenes.survivingScene().GetRootGameObjects().size(), 0u) << "no service was started";
-    EXPECT_TRUE(Tracking::Reported().empty());
+    EXPECT_TRUE(testing_support::SentList().empty());
 }
 
 using StartUpSettings = World;

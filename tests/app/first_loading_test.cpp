@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "SentEvents.h"
 #include "World.h"
 #include "analytics/Tracking.h"
 #include "app/AOAOpenTrigger.h"
@@ -28,7 +29,6 @@
 
 using testing_support::World;
 using vyn::FirstLoading;
-using vyn::api::analytics::Tracking;
 
 namespace {
 
@@ -138,15 +138,10 @@ protected:
         return -1;
     }
 
-    std::vector<std::string> Milestones() {
-        std::vector<std::string> names;
-        for (const std::string& line : Tracking::Reported()) {
-            if (line.rfind("[Tracking] LogLoading", 0) != 0 &&
-                line.rfind("[Tracking] LogEnterHomeScene", 0) != 0)
-                continue;
-            names.push_back(line.substr(0, line.find(' ', 11)));
-        }
-        return names;
+    // The loading events the facade sent in this run, in order.
+    static std::vector<std::string> Milestones() {
+        return testing_support::SentNames(
+            0, {"ftue_loading", "vyn_loading", "loading_", "ftue_enter_home_scene", "enter_homescene"});
     }
 
     engine::Ref<FirstLoading> loading;
@@ -262,19 +257,25 @@ TEST_F(Loading, ReportsEachMilestoneOnceInOrder) {
     Restart();
     Launch({}, 3, kAppOpenLaterRuns);
     RunUntil(10);
+    // Not the first run of the installation: no "ftue_" events.
     EXPECT_EQ(Milestones(),
-              (std::vector<std::string>{"[Tracking] LogLoadingStart", "[Tracking] LogLoadingAsyncEnd",
-                                        "[Tracking] LogLoadingEnd", "[Tracking] LogEnterHomeScene"}));
-    auto line = [](const std::string& prefix) {
-        for (const std::string& l : Tracking::Reported())
-            if (l.rfind(prefix, 0) == 0) return l.substr(prefix.size());
-        return std::string();
-    };
-    const std::string asyncEnd = line("[Tracking] LogLoadingAsyncEnd durations=");
-    EXPECT_NEAR(std::stod(asyncEnd), 2.0, 0.04);
-    EXPECT_NE(asyncEnd.find(" fake_progress=0"), std::string::npos) << asyncEnd;
-    EXPECT_NEAR(std::stod(line("[Tracking] LogLoadingEnd durations=")), 8.1, 0.04);
-    EXPECT_LT(std::stod(line("[Tracking] LogEnterHomeScene durations=")), 0.1);
+              (std::vector<std::string>{"vyn_loading_start", "loading_start", "loading_async_complete",
+                                        "vyn_loading_end", "loading_end", "enter_homescene"}));
+    const testing_support::SentEvent* asyncEnd = testing_support::FirstSent("loading_async_complete");
+    ASSERT_NE(asyncEnd, nullptr);
+    ASSERT_TRUE(testing_support::SentNumber(*asyncEnd, "durations"));
+    EXPECT_NEAR(*testing_support::SentNumber(*asyncEnd, "durations"), 2.0, 0.04);
+    EXPECT_EQ(testing_support::SentNumber(*asyncEnd, "fake_progress"), 0);
+    // The end of loading and the arrival home carry their durations as text.
+    const testing_support::SentEvent* end = testing_support::FirstSent("vyn_loading_end");
+    const testing_support::SentEvent* home = testing_support::FirstSent("enter_homescene");
+    ASSERT_NE(end, nullptr);
+    ASSERT_NE(home, nullptr);
+    ASSERT_TRUE(testing_support::SentAsText(*end, "durations"));
+    ASSERT_TRUE(testing_support::SentAsText(*home, "durations"));
+    EXPECT_NEAR(std::stod(*testing_support::SentText(*end, "durations")), 8.1, 0.04);
+    EXPECT_LT(std::stod(*testing_support::SentText(*home, "durations")), 0.1);
+    EXPECT_TRUE(testing_support::FirstSent("loading_end")->parameters.Empty());
 }
 
 // The screen survives the scene change; without a trigger in the home scene the hand-over adds

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "SentEvents.h"
 #include "World.h"
 #include "analytics/Tracking.h"
 #include "core/FileUtils.h"
@@ -28,7 +29,10 @@ protected:
         text << in.rdbuf();
         return text.str();
     }
-    static const std::vector<std::string>& Reports() { return vyn::api::analytics::Tracking::Reported(); }
+    // The failures reported to analytics in this run ("exception" events), in order.
+    static std::vector<const testing_support::SentEvent*> Reports() {
+        return testing_support::SentNamed("exception");
+    }
     // Error lines of the run, in order.
     std::vector<std::string> Errors() const {
         std::vector<std::string> lines;
@@ -177,10 +181,19 @@ TEST_F(Files, FileSystemErrorsAreReportedToAnalyticsNotThrown) {
         EXPECT_NO_THROW(answer = cases[i].call()) << "case " << i;
         EXPECT_FALSE(answer) << "case " << i;
         ASSERT_EQ(Reports().size(), i + 1) << "case " << i;
-        const std::string prefix = std::string("[Tracking] LogException FileUtils.") + cases[i].operation +
-                                   ": path=" + cases[i].path + ", err=";
-        EXPECT_EQ(Reports()[i].rfind(prefix, 0), 0u) << Reports()[i];
-        EXPECT_GT(Reports()[i].size(), prefix.size()) << "the system's reason is given";
+        const testing_support::SentEvent& report = *Reports()[i];
+        EXPECT_EQ(testing_support::SentText(report, "class"), "FileUtils") << "case " << i;
+        EXPECT_EQ(testing_support::SentText(report, "method"), cases[i].operation) << "case " << i;
+        // The error line holds the whole message; the event its first 90 characters.
+        std::string line;
+        for (const std::string& error : Errors())
+            if (error.starts_with("[Tracking][")) line = error;
+        const std::string prefix = std::string("[Tracking][FileUtils.") + cases[i].operation +
+                                   "] Exception: path=" + cases[i].path + ", err=";
+        EXPECT_EQ(line.rfind(prefix, 0), 0u) << line;
+        EXPECT_GT(line.size(), prefix.size()) << "the system's reason is given";
+        const std::string message = line.substr(line.find("path="));
+        EXPECT_EQ(testing_support::SentText(report, "errormsg"), message.substr(0, 90)) << "case " << i;
     }
     EXPECT_TRUE(std::filesystem::is_directory(folder));
     EXPECT_EQ(Content(file), "kept");

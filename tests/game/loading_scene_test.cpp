@@ -2,6 +2,7 @@
 // its bar after the logo time and the build's version, then the home screen, on the virtual clock.
 #include <gtest/gtest.h>
 
+#include "SentEvents.h"
 #include "World.h"
 #include "analytics/Tracking.h"
 #include "app/FirstLoading.h"
@@ -21,9 +22,11 @@ TEST_F(LoadingScene, ShowsTheLogoThenTheBarThenHandsOverToTheHomeScreen) {
     vyn::tonkle::RegisterGame();
     engine::SceneManager::Current().LoadScene(vyn::tonkle::kLoadingSceneIndex);
     Step();
-    const auto& reported = vyn::api::analytics::Tracking::Reported();
-    ASSERT_FALSE(reported.empty());
-    EXPECT_EQ(reported.front().rfind("[Tracking] LogOpenApp", 0), 0u) << "the start-up ran first";
+    const std::vector<std::string> sent = testing_support::SentNames();
+    ASSERT_GE(sent.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(sent.begin(), sent.begin() + 3),
+              (std::vector<std::string>{"ftue_open_app", "vyn_open_app", "open_app"}))
+        << "the start-up ran first, in the first run of the installation";
 
     engine::Ref<vyn::FirstLoading> loading = engine::FindObjectOfType<vyn::FirstLoading>();
     ASSERT_TRUE(loading);

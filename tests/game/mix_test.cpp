@@ -1,18 +1,14 @@
 #include <gtest/gtest.h>
 
+#include "SentEvents.h"
 #include "analytics/Tracking.h"
 #include "play_scene.h"
 
 using namespace play_scene;
+using testing_support::SentCount;
 using vyn::tonkle::GameMode;
 
 namespace {
-
-bool Reported(const std::string& line) {
-    for (const std::string& reported : vyn::api::analytics::Tracking::Reported())
-        if (reported == line) return true;
-    return false;
-}
 
 using Mix = PlayScene;
 
@@ -27,8 +23,8 @@ TEST_F(Mix, AnIconDraggedOntoAPodiumEquipsItAndFliesBackGreyed) {
     EXPECT_EQ(game().importantSlot.get(), &slot(1));
     EXPECT_TRUE(icon.Equiped());
     EXPECT_TRUE(icon.disableMask->activeSelf());
-    EXPECT_TRUE(Reported("[Tracking] LogEvent drag_icon_a4"));
-    EXPECT_TRUE(Reported("[Tracking] LogEvent equip_a4"));
+    EXPECT_EQ(SentCount("drag_icon_a4"), 1);
+    EXPECT_EQ(SentCount("equip_a4"), 1);
     EXPECT_EQ(game().selectIconCountingForAd, 1);
     Advance(0.3);
     EXPECT_NEAR(icon.transform().position().x, home.x, 0.5f);
@@ -125,7 +121,7 @@ TEST_F(Mix, TakingOffTheImportantItemStartsTheWaitingOnesAndTheLastBecomesImport
         << "with no important slot the last waiting one in order wins";
     EXPECT_FALSE(Icon("a4").Equiped()) << "its icon is usable again";
     EXPECT_FALSE(Icon("a4").disableMask->activeSelf());
-    EXPECT_TRUE(Reported("[Tracking] LogEvent unequip_a4"));
+    EXPECT_EQ(SentCount("unequip_a4"), 1);
 }
 
 TEST_F(Mix, MutingKeepsTheSoundRunningAtItsPlace) {
@@ -287,8 +283,8 @@ TEST_F(Mix, TheRestartButtonReloadsIntoTheSameModeAndReportsALoss) {
     EXPECT_EQ(GameCtrl::CurrentMode, GameMode::Mode_1);
     EXPECT_EQ(Icons().size(), Items().size()) << "one fresh tray";
     EXPECT_TRUE(game().slots.front()->IsEmpty());
-    EXPECT_TRUE(Reported("[Tracking] LogLevelCompleted level=0 win=false skip=false reason= extra= data=") ||
-                log_.Contains("LogLevelCompleted"));
+    EXPECT_EQ(SentCount("level_end", {{"status", "lose"}, {"win", "false"}, {"level", "0"}}), 1);
+    EXPECT_EQ(SentCount("level_end"), 1);
     auto* ingameNow = vyn::FindObjectOfTypeIncludingInactive<vyn::tonkle::IngameUI>();
     EXPECT_TRUE(ingameNow->gameObject().activeSelf());
 }

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "SentEvents.h"
 #include "World.h"
 #include "audio/SFX.h"
 #include "core/VynConfig.h"
@@ -93,6 +94,7 @@ protected:
                                                               {"UseLockData", false},
                                                               {"forceInterWhenSelectIconCapping", 5},
                                                               {"forceInterCapping", 90}});
+        testing_support::RegisterShippedTrackingAssets();
         vyn::tonkle::RegisterGame();
         RegisterTestCharacters();
         engine::SceneManager::Current().LoadScene(vyn::tonkle::kPlaySceneIndex);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "SentEvents.h"
 #include "ads/AdsManager.h"
 #include "analytics/Tracking.h"
 #include "core/data/UserData.h"
@@ -21,10 +22,9 @@ using vyn::ui::SettingPopup;
 
 namespace {
 
-bool Reported(const std::string& line) {
-    for (const std::string& reported : vyn::api::analytics::Tracking::Reported())
-        if (reported == line) return true;
-    return false;
+// Whether a rewarded video was asked for at `placement` in this run.
+bool RewardVideoAskedFor(std::string_view placement) {
+    return testing_support::SentCount("ad_reward_eligible", {{"placement", placement}}) > 0;
 }
 
 class Screens : public PlayScene {
@@ -173,7 +173,7 @@ TEST_F(Screens, TheAdsButtonOfALockedModeShowsTheNoticeAndStartsNothing) {
     ASSERT_TRUE(scary.adsButton->gameObject().activeInHierarchy());
     TapButton(*scary.adsButton);
     EXPECT_TRUE(NoticeShown("AD NOT AVAILABLE!"));
-    EXPECT_TRUE(Reported("[Tracking] LogAdRewardVideoEligible placement=play_mode_Mode_2_Scary"));
+    EXPECT_TRUE(RewardVideoAskedFor("play_mode_Mode_2_Scary"));
     Advance(2);
     EXPECT_FALSE(GameCtrl::IsPlaying);
     EXPECT_TRUE(Icons().empty()) << "no mode started";
@@ -195,8 +195,9 @@ TEST_F(Screens, TheModeSwitchWithoutAnAdvertisementKeepsTheModeAndTheMix) {
     ASSERT_EQ(switchMode.gameObject().GetComponentInChildren<engine::Text>(true)->text(), "Scary");
     TapButton(switchMode);
     EXPECT_TRUE(NoticeShown("AD NOT AVAILABLE!"));
-    EXPECT_TRUE(Reported("[Tracking] LogAdRewardVideoEligible placement=switch_to_mode_Mode_2_Scary"));
-    EXPECT_TRUE(Reported("[Tracking] LogLevelCompleted level=0 win=false skip=false reason= extra= data="));
+    EXPECT_TRUE(RewardVideoAskedFor("switch_to_mode_Mode_2_Scary"));
+    EXPECT_EQ(testing_support::SentCount("level_end", {{"status", "lose"}, {"win", "false"}, {"level", "0"}}),
+              1);
     EXPECT_EQ(game().selectIconCountingForAd, 0);
     Advance(2);
     EXPECT_EQ(GameCtrl::CurrentMode, GameMode::Mode_1);
@@ -232,18 +233,18 @@ TEST_P(LockedItem, ALockedIconAsksForTheAdvertisementAndIsNeverEquipped) {
     DragOnto("a4", 0);
     if (owned) {
         EXPECT_EQ(slot(0).Data(), icon.Data()) << "an owned item is free";
-        EXPECT_FALSE(Reported("[Tracking] LogAdRewardVideoEligible placement=a4"));
+        EXPECT_FALSE(RewardVideoAskedFor("a4"));
         return;
     }
     EXPECT_TRUE(NoticeShown("AD NOT AVAILABLE!"));
-    EXPECT_TRUE(Reported("[Tracking] LogAdRewardVideoEligible placement=a4"));
+    EXPECT_TRUE(RewardVideoAskedFor("a4"));
     EXPECT_TRUE(slot(0).IsEmpty());
     EXPECT_FALSE(icon.Equiped());
     EXPECT_FALSE(icon.Dragging());
     EXPECT_TRUE(icon.adsMask->activeSelf());
     EXPECT_TRUE(icon.Data()->IsLocked());
     EXPECT_FALSE(vyn::UserData::IsOwned("a4"));
-    EXPECT_FALSE(Reported("[Tracking] LogEvent drag_icon_a4"));
+    EXPECT_EQ(testing_support::SentCount("drag_icon_a4"), 0);
     Advance(0.2);  // the ad manager's mask blocks touches until the show has settled
     DragOnto("b4", 0);
     EXPECT_EQ(slot(0).Data(), Icon("b4").Data()) << "the podium still takes an unlocked item";

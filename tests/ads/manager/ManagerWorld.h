@@ -2,8 +2,9 @@
 // The ad manager tests' fixture: the mediation world (both simulated SDKs in manual mode, the
 // settings assets from JSON, the loading mask) with the Firebase doubles, so that a test decides
 // the remote answers and when they come, a wall clock the test moves, and readers for the tracking
-// lines and the remote reads of the run.
+// events and the remote reads of the run.
 #include <cmath>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <string>
@@ -14,6 +15,7 @@
 
 #include "../mediation/MediationWorld.h"
 #include "FakeFirebase.h"
+#include "SentEvents.h"
 #include "ads/AdsManager.h"
 #include "analytics/Tracking.h"
 #include "engine/core/Time.h"
@@ -99,18 +101,10 @@ protected:
         host().Pause(false);
     }
 
-    // How often the tracking facade reported `line` in this run.
-    static int Reported(std::string_view line) {
-        int n = 0;
-        for (const std::string& reported : vyn::api::analytics::Tracking::Reported())
-            n += reported == line ? 1 : 0;
-        return n;
-    }
-    static int ReportedStartingWith(std::string_view prefix) {
-        int n = 0;
-        for (const std::string& reported : vyn::api::analytics::Tracking::Reported())
-            n += reported.starts_with(prefix) ? 1 : 0;
-        return n;
+    // How often the tracking facade sent the event `name` carrying every pair of `with` (values in
+    // their text form) in this run.
+    static int Tracked(std::string_view name, std::initializer_list<testing_support::SentPair> with = {}) {
+        return testing_support::SentCount(name, with);
     }
     // Whether the manager asked remote configuration for `key` in this run: a read registers the
     // key's default and is answered with a "Get remote key" line once remote values are there.

@@ -35,19 +35,20 @@ using Ads = ManagerWorld;
 struct EligibleCase {
     const char* name;
     bool forceShow;
-    int capping;  // InterCapping of the AdMob settings
+    int capping;    // InterCapping of the AdMob settings
+    int fromLevel;  // InterFromLevel of the AdMob settings
     bool canShow;
     bool passedCapping;
 };
 
 // Nothing is loaded in any case. An eligible request (forced, or every rule met) reports canshow
-// true, raises the mask for 0.15 s and calls back at once; a capped one shows no mask. The
-// eligibility line names the configured thresholds, not the outcome of the checks.
+// true, raises the mask for 0.15 s and calls back at once; a capped one shows no mask, and its
+// eligibility events name the configured thresholds, not the outcome of the checks.
 TEST_F(Ads, AnInterstitialWithNothingLoadedCallsBackAtOnceAndMasksOnlyAnEligibleRequest) {
     const std::vector<EligibleCase> cases = {
-        {"forced while capped", true, 1000, true, false},
-        {"capped", false, 1000, false, false},
-        {"every rule met", false, 0, true, true},
+        {"forced while capped", true, 1000, 7, true, false},
+        {"capped", false, 1000, 7, false, false},
+        {"every rule met", false, 0, 0, true, true},
     };
     for (const EligibleCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -55,7 +56,7 @@ TEST_F(Ads, AnInterstitialWithNothingLoadedCallsBackAtOnceAndMasksOnlyAnEligible
         nlohmann::json admob = AdmobWith({"inter"});
         admob["interCapping"] = c.capping;
         admob["InterFromPlayTimes"] = 0;
-        admob["InterFromLevel"] = c.forceShow ? 7 : 0;  // a forced request ignores the level too
+        admob["InterFromLevel"] = c.fromLevel;  // a forced request ignores the level too
         NoFill(true, true);
         AdsManager& ads = Start(admob, MaxWith({}));
         ASSERT_FALSE(ads.HasInterstitial());
@@ -64,11 +65,18 @@ TEST_F(Ads, AnInterstitialWithNothingLoadedCallsBackAtOnceAndMasksOnlyAnEligible
         ads.ShowInterstitial(
             "level_end", [&calls] { ++calls; }, c.forceShow);
         EXPECT_EQ(calls, 1) << "at once";
-        EXPECT_EQ(Reported(fmt::format("[Tracking] LogAdInterEligible placement=level_end canshow={} "
-                                       "playtimes=0 level={}",
-                                       c.canShow, c.forceShow ? 7 : 0)),
-                  1);
-        EXPECT_EQ(Reported("[Tracking] LogAdInterPassedCappingTime placement=level_end"),
+        const char* canshow = c.canShow ? "True" : "False";
+        EXPECT_EQ(Tracked("ad_inter_eligible", {{"placement", "level_end"}, {"canshow", canshow}}), 1);
+        EXPECT_EQ(Tracked("vyn_ad_inter_eligible", {{"placement", "level_end"}, {"canshow", canshow}}), 1);
+        const testing_support::SentEvent* eligible = testing_support::FirstSent("ad_inter_eligible");
+        ASSERT_NE(eligible, nullptr);
+        if (c.canShow) {
+            EXPECT_FALSE(eligible->parameters.Contains("ad_level_canshow"));
+        } else {
+            EXPECT_EQ(testing_support::SentNumber(*eligible, "ad_playtimes_canshow"), 0);
+            EXPECT_EQ(testing_support::SentNumber(*eligible, "ad_level_canshow"), c.fromLevel);
+        }
+        EXPECT_EQ(Tracked("ad_inter_passed_capping_time", {{"placement", "level_end"}}),
                   c.passedCapping ? 1 : 0);
         EXPECT_EQ(MaskShowing(), c.canShow);
         EXPECT_EQ(ads.IsAdShowing(), c.canShow);
@@ -161,8 +169,8 @@ TEST_F(Ads, ARewardedRequestWithNothingLoadedClosesOnceWithoutRewardAndRestartsT
             ads.ShowRewardVideo("unlock", success, closed, c.showMsgAdNotReady);
         }
         EXPECT_EQ(closes, 1) << "at once";
-        EXPECT_EQ(Reported(c.rewardInter ? "[Tracking] LogAdRewardInterEligible placement=unlock"
-                                         : "[Tracking] LogAdRewardVideoEligible placement=unlock"),
+        EXPECT_EQ(Tracked(c.rewardInter ? "ad_reward_inter_eligible" : "ad_reward_eligible",
+                          {{"placement", "unlock"}, {"placement_rw", "unlock"}}),
                   1);
         EXPECT_TRUE(MaskShowing());
         const engine::Text* notice = NoticeText::Instance()->noticeText.get();
@@ -184,9 +192,9 @@ TEST_F(Ads, ARewardedRequestWithNothingLoadedClosesOnceWithoutRewardAndRestartsT
         EXPECT_EQ(successes, 0);
         EXPECT_EQ(closes, 1);
         for (const char* none :
-             {"[Tracking] LogAdRewardVideoDisplayed", "[Tracking] LogAdRewardInterDisplayed",
-              "[Tracking] LogAdRewardVideoCompleted", "[Tracking] LogAdRewardInterCompleted"})
-            EXPECT_EQ(ReportedStartingWith(none), 0) << none;
+             {"ad_reward_show", "vyn_ad_reward_show", "ad_reward_inter_show", "vyn_ad_reward_inter_show",
+              "ad_reward_completed", "ad_reward_inter_completed"})
+            EXPECT_EQ(Tracked(none), 0) << none;
     }
 }
 
@@ -202,7 +210,7 @@ TEST_F(Ads, WhileARewardedVideoIsOnScreenAnotherFullScreenRequestAnswersAtOnceAn
     ads.ShowRewardVideo(
         "unlock", [&successes] { ++successes; }, [&closes] { ++closes; }, false);
     Pump();
-    ASSERT_EQ(Reported("[Tracking] LogAdRewardVideoDisplayed placement=unlock mediation=admob"), 1);
+    ASSERT_EQ(Tracked("vyn_ad_reward_show", {{"placement", "unlock"}, {"ad_platform", "admob"}}), 1);
 
     int interCloses = 0;
     int rewardInterCloses = 0;
@@ -213,7 +221,7 @@ TEST_F(Ads, WhileARewardedVideoIsOnScreenAnotherFullScreenRequestAnswersAtOnceAn
     EXPECT_EQ(interCloses, 1) << "answered at once";
     EXPECT_EQ(rewardInterCloses, 1) << "answered at once";
     Run(6);  // past the video's countdown
-    EXPECT_EQ(ReportedStartingWith("[Tracking] LogAdInterDisplayed"), 0);
+    EXPECT_EQ(Tracked("ad_inter_show"), 0);
     EXPECT_TRUE(ads.IsAdShowing()) << "the rewarded show is untouched";
     EXPECT_TRUE(MaskShowing());
     LeaveAndReturn(60);
@@ -230,8 +238,10 @@ TEST_F(Ads, WhileARewardedVideoIsOnScreenAnotherFullScreenRequestAnswersAtOnceAn
 
 // ---- return from the background
 
-constexpr const char* kResumeShown =
-    "[Tracking] LogAdInterEligible placement=AppResume canshow=true playtimes=0 level=0";
+// How often an interstitial request on return from the background was found eligible.
+int ResumeShown() {
+    return testing_support::SentCount("ad_inter_eligible", {{"placement", "AppResume"}, {"canshow", "True"}});
+}
 
 // An AdMob interstitial is loaded for the return from the background; the remote rules set the
 // resume capping.
@@ -265,12 +275,12 @@ TEST_F(Resume, AReturnAfterExactlyTheResumeCappingShowsTheResumeAdvertisement) {
         EXPECT_TRUE(MaskShowing()) << "the mask covers the check";
         Run(0.25);
         EXPECT_EQ(log_.Count(fmt::format("[Ads] Resume triggered sleep={0}, capping=30", c.sleep)), 1);
-        EXPECT_EQ(Reported(kResumeShown), c.shown ? 1 : 0);
+        EXPECT_EQ(ResumeShown(), c.shown ? 1 : 0);
         EXPECT_EQ(ads.IsAdShowing(), c.shown);
         EXPECT_EQ(MaskShowing(), c.shown) << "the advertisement's mask, or none";
         if (c.shown) {
             Pump();
-            EXPECT_EQ(Reported("[Tracking] LogAdInterDisplayed placement=AppResume mediation=admob"), 1);
+            EXPECT_EQ(Tracked("ad_inter_show", {{"placement", "AppResume"}, {"ad_platform", "admob"}}), 1);
         }
     }
 }
@@ -289,7 +299,7 @@ TEST_F(Resume, AReturnDuringAnAdvertisementOrItsSettleShowsNothingAndSwallowsThe
         ads.ShowInterstitial(
             "level_end", [&closed] { ++closed; }, true);
         Pump();
-        ASSERT_EQ(Reported("[Tracking] LogAdInterDisplayed placement=level_end mediation=admob"), 1);
+        ASSERT_EQ(Tracked("ad_inter_show", {{"placement", "level_end"}, {"ad_platform", "admob"}}), 1);
         if (during == During::RightAfterClose) {
             ASSERT_TRUE(gma_->PressCardClose());
             ASSERT_TRUE(RunUntil([&closed] { return closed == 1; }));
@@ -311,12 +321,12 @@ TEST_F(Resume, AReturnDuringAnAdvertisementOrItsSettleShowsNothingAndSwallowsThe
         Run(0.25);
         EXPECT_EQ(log_.Count("[Ads] CheckShowAdResume triggered PauseInsideApp=true"), 1);
         EXPECT_FALSE(AdsManager::PauseInsideApp());
-        EXPECT_EQ(Reported(kResumeShown), 0);
+        EXPECT_EQ(ResumeShown(), 0);
         EXPECT_FALSE(MaskShowing());
 
         LeaveAndReturn(60);
         Run(0.25);
-        EXPECT_EQ(Reported(kResumeShown), 1);
+        EXPECT_EQ(ResumeShown(), 1);
     }
 }
 
@@ -335,11 +345,11 @@ TEST_F(Resume, AReturnFromABannerClickShowsNothingAndTheNextReturnShowsTheResume
     Run(0.25);
     EXPECT_EQ(log_.Count("[Ads] CheckShowAdResume triggered PauseInsideApp=true"), 1);
     EXPECT_FALSE(AdsManager::PauseInsideApp());
-    EXPECT_EQ(Reported(kResumeShown), 0);
+    EXPECT_EQ(ResumeShown(), 0);
 
     LeaveAndReturn(60);
     Run(0.25);
-    EXPECT_EQ(Reported(kResumeShown), 1);
+    EXPECT_EQ(ResumeShown(), 1);
 }
 
 // In the first run after installation the play count must reach adsResumeFromPlayedTime before a
@@ -354,7 +364,7 @@ TEST_F(Resume, InTheFirstRunAPlayCountBelowTheResumeThresholdShowsNeitherTheMask
     EXPECT_FALSE(MaskShowing());
     Run(0.25);
     EXPECT_EQ(log_.Count("[Ads] CheckShowAdResume triggered PauseInsideApp=false"), 0);
-    EXPECT_EQ(Reported(kResumeShown), 0);
+    EXPECT_EQ(ResumeShown(), 0);
 
     NewRun();
     ASSERT_EQ(UserData::PlayTimes(), 2u);
@@ -363,7 +373,7 @@ TEST_F(Resume, InTheFirstRunAPlayCountBelowTheResumeThresholdShowsNeitherTheMask
     LeaveAndReturn(60);
     EXPECT_TRUE(MaskShowing());
     Run(0.25);
-    EXPECT_EQ(Reported(kResumeShown), 1);
+    EXPECT_EQ(ResumeShown(), 1);
     EXPECT_TRUE(ads->IsAdShowing());
 }
 
@@ -396,16 +406,18 @@ TEST_F(Ads, WithBothNetworksMaxLoadsAfterItsOwnCloseAdmobAfterAMaxFailureAndMaxA
             return std::pair{Journal("max", "adRequest", c.maxFormat).size(),
                              Journal("gma", "adRequest", c.admobFormat).size()};
         };
-        const std::string displayed =
-            inter ? "[Tracking] LogAdInterDisplayed placement=level_end mediation={}"
-                  : "[Tracking] LogAdRewardVideoDisplayed placement=level_end mediation={}";
+        // Displays at the level end served by `mediation`.
+        const auto displayed = [inter](std::string_view mediation) {
+            return Tracked(inter ? "ad_inter_show" : "vyn_ad_reward_show",
+                           {{"placement", "level_end"}, {"ad_platform", mediation}});
+        };
         using Loads = std::pair<size_t, size_t>;  // MAX, AdMob
         EXPECT_EQ(loads(), (Loads{1, 0})) << "MAX loads first";
 
         // A MAX advertisement closes: MAX loads again.
         c.show(ads);
         Pump();
-        EXPECT_EQ(Reported(fmt::format(fmt::runtime(displayed), "appLovin")), 1);
+        EXPECT_EQ(displayed("appLovin"), 1);
         ASSERT_TRUE(max_->PressAdClose());
         Pump(2.5);
         EXPECT_EQ(loads(), (Loads{2, 0}));
@@ -416,14 +428,14 @@ TEST_F(Ads, WithBothNetworksMaxLoadsAfterItsOwnCloseAdmobAfterAMaxFailureAndMaxA
         NoFill(false, true);
         ASSERT_TRUE(max_->PressAdClose());
         Pump(6);  // request delays and loads: MAX fails, then AdMob loads
-        EXPECT_EQ(Reported(fmt::format(fmt::runtime(displayed), "appLovin")), 2);
+        EXPECT_EQ(displayed("appLovin"), 2);
         EXPECT_EQ(loads(), (Loads{3, 1}));
 
         // The AdMob advertisement closes: MAX loads again.
         NoFill(false, false);
         c.show(ads);
         Pump();
-        EXPECT_EQ(Reported(fmt::format(fmt::runtime(displayed), "admob")), 1);
+        EXPECT_EQ(displayed("admob"), 1);
         ASSERT_TRUE(gma_->PressCardClose());
         Pump(4);  // the MAX slot waits longer after its failure
         EXPECT_EQ(loads(), (Loads{4, 1}));
@@ -457,7 +469,7 @@ TEST_F(Ads, ShowBannerWithAnEmptyPlacementKeepsThePlacementAndRecordsTheLevel) {
     Pump(2.5);
     ASSERT_TRUE(max_->ClickBanner(kMaxBanner));  // a MAX banner is displayed when it expands
     Pump();
-    EXPECT_EQ(Reported("[Tracking] LogAdBannerDisplayed placement=home mediation=appLovin"), 1);
+    EXPECT_EQ(Tracked("ad_banner_show", {{"placement", "home"}, {"ad_platform", "appLovin"}}), 1);
     Tracking::SetCurrentLevel(5);
     EXPECT_TRUE(ads.CanReloadBanner());
 
@@ -466,8 +478,8 @@ TEST_F(Ads, ShowBannerWithAnEmptyPlacementKeepsThePlacementAndRecordsTheLevel) {
     Pump(2.5);
     ASSERT_TRUE(max_->ClickBanner(kMaxBanner));
     Pump();
-    EXPECT_EQ(Reported("[Tracking] LogAdBannerDisplayed placement=home mediation=appLovin"), 2);
-    EXPECT_EQ(ReportedStartingWith("[Tracking] LogAdBannerDisplayed placement= "), 0);
+    EXPECT_EQ(Tracked("ad_banner_show", {{"placement", "home"}, {"ad_platform", "appLovin"}}), 2);
+    EXPECT_EQ(Tracked("ad_banner_show", {{"placement", ""}}), 0);
     EXPECT_FALSE(ads.CanReloadBanner()) << "the level of the empty request was recorded";
     Tracking::SetCurrentLevel(7);
     EXPECT_TRUE(ads.CanReloadBanner());
@@ -558,25 +570,21 @@ struct RevenueCase {
     const char* name;
     bool max;
     const char* format;  // the manager's show
-    const char* line;
+    const char* mediation;
+    const char* network;
+    const char* unit;
+    const char* adFormat;
 };
 
-// The paid value of each network reaches the tracking facade: AdMob's in millionths with its
-// precision, MAX's in dollars with its network; the unit is the format's lower-case name.
+// The paid value of each network reaches the tracking facade: AdMob's in millionths, which the
+// facade turns into dollars, MAX's in dollars with its network; the unit is the format's
+// lower-case name.
 TEST_F(Ads, EachPaidImpressionIsHandedToTheTrackingFacadeInItsNetworksForm) {
     const std::vector<RevenueCase> cases = {
-        {"AdMob interstitial", false, "inter",
-         "[Tracking] LogAdImpression mediation=admob network=admob unit=inter format=Inter currency=USD "
-         "revenue=2000 country= precision=Estimated placement="},
-        {"AdMob rewarded interstitial", false, "rewardInter",
-         "[Tracking] LogAdImpression mediation=admob network=admob unit=rewardinter format=RewardInter "
-         "currency=USD revenue=2000 country= precision=Estimated placement="},
-        {"MAX interstitial", true, "inter",
-         "[Tracking] LogAdImpression mediation=appLovin network=AppLovin unit=inter format=Inter "
-         "currency=USD revenue=0.002 country= precision= placement="},
-        {"MAX rewarded video", true, "reward",
-         "[Tracking] LogAdImpression mediation=appLovin network=AppLovin unit=reward format=Reward "
-         "currency=USD revenue=0.002 country= precision= placement="},
+        {"AdMob interstitial", false, "inter", "admob", "admob", "inter", "INTER"},
+        {"AdMob rewarded interstitial", false, "rewardInter", "admob", "admob", "rewardinter", "REWARDINTER"},
+        {"MAX interstitial", true, "inter", "appLovin", "AppLovin", "inter", "INTER"},
+        {"MAX rewarded video", true, "reward", "appLovin", "AppLovin", "reward", "REWARD"},
     };
     for (const RevenueCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -588,8 +596,18 @@ TEST_F(Ads, EachPaidImpressionIsHandedToTheTrackingFacadeInItsNetworksForm) {
         if (format == "reward") ads.ShowRewardVideo("level_end", nullptr, nullptr, false);
         if (format == "rewardInter") ads.ShowRewardInterstitial("level_end", nullptr, nullptr, false);
         Pump();
-        EXPECT_EQ(Reported(c.line), 1);
-        EXPECT_EQ(ReportedStartingWith("[Tracking] LogAdImpression"), 1);
+        ASSERT_EQ(Tracked("ad_impression"), 1);
+        const testing_support::SentEvent& paid = *testing_support::FirstSent("ad_impression");
+        EXPECT_TRUE(testing_support::SentHas(paid, {{"ad_platform", c.mediation},
+                                                    {"placement", ""},
+                                                    {"ad_source", c.network},
+                                                    {"ad_unit_name", c.unit},
+                                                    {"ad_format", c.adFormat},
+                                                    {"currency", "USD"}}))
+            << paid.parameters.ToString();
+        ASSERT_TRUE(testing_support::SentNumber(paid, "value"));
+        EXPECT_DOUBLE_EQ(*testing_support::SentNumber(paid, "value"), 0.002) << "2000 millionths, or 0.002";
+        EXPECT_EQ(testing_support::SentNumber(paid, "rev"), testing_support::SentNumber(paid, "value"));
     }
 }
 

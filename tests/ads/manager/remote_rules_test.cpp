@@ -216,13 +216,19 @@ TEST_F(RemoteRules, CappingsAnsweredZeroLeaveOnlyThePlayCountAndTheLevel) {
         SCOPED_TRACE(fmt::format("play count {} level {}", gate.playTimes, gate.level));
         UserData::SetPlayTimes(gate.playTimes);
         Tracking::SetCurrentLevel(gate.level);
-        const int before =
-            Reported("[Tracking] LogAdInterEligible placement=level_end canshow=true playtimes=2 level=3");
+        const int before = Tracked("ad_inter_eligible", {{"placement", "level_end"}, {"canshow", "True"}});
         ads.ShowInterstitial("level_end", nullptr, false);
-        EXPECT_EQ(
-            Reported("[Tracking] LogAdInterEligible placement=level_end canshow=true playtimes=2 level=3") -
-                before,
-            gate.canShow ? 1 : 0);
+        EXPECT_EQ(Tracked("ad_inter_eligible", {{"placement", "level_end"}, {"canshow", "True"}}) - before,
+                  gate.canShow ? 1 : 0);
+        const testing_support::SentEvent* eligible = testing_support::LastSent("ad_inter_eligible");
+        ASSERT_NE(eligible, nullptr);
+        if (!gate.canShow) {
+            // A refused request names the thresholds and where the player stands.
+            EXPECT_EQ(testing_support::SentNumber(*eligible, "ad_playtimes_canshow"), 2);
+            EXPECT_EQ(testing_support::SentNumber(*eligible, "ad_level_canshow"), 3);
+            EXPECT_EQ(testing_support::SentNumber(*eligible, "user_playtimes"), gate.playTimes);
+            EXPECT_EQ(testing_support::SentNumber(*eligible, "user_current_level"), gate.level);
+        }
         if (gate.canShow) {
             Pump();
             ASSERT_TRUE(gma_->PressCardClose());
@@ -262,7 +268,7 @@ TEST_F(RemoteRules, TheCollapsibleSwitchAnsweredTrueNeedsAdmobBanners) {
 struct LevelCase {
     const char* answer;
     std::uint32_t stored;
-    const char* reported;  // the threshold in the eligibility line, as signed 32-bit
+    const char* reported;  // the threshold in a refused request's eligibility events, as signed 32-bit
     std::int32_t level;
     bool canShow;
 };
@@ -284,10 +290,15 @@ TEST_F(RemoteRules, ANegativeInterstitialLevelNeverPassesTheLevelCheck) {
         Tracking::SetCurrentLevel(c.level);
         EXPECT_EQ(ads.InterLevelReady(), c.canShow);
         ads.ShowInterstitial("level_end", nullptr, false);
-        EXPECT_EQ(Reported(fmt::format("[Tracking] LogAdInterEligible placement=level_end canshow={} "
-                                       "playtimes=0 level={}",
-                                       c.canShow, c.reported)),
+        EXPECT_EQ(Tracked("ad_inter_eligible",
+                          {{"placement", "level_end"}, {"canshow", c.canShow ? "True" : "False"}}),
                   1);
+        const testing_support::SentEvent* eligible = testing_support::FirstSent("ad_inter_eligible");
+        ASSERT_NE(eligible, nullptr);
+        if (!c.canShow) {
+            EXPECT_EQ(testing_support::SentText(*eligible, "ad_level_canshow"), c.reported);
+            EXPECT_EQ(testing_support::SentText(*eligible, "ad_playtimes_canshow"), "0");
+        }
     }
 }
 

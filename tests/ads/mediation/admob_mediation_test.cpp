@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "MediationWorld.h"
+#include "SentEvents.h"
 #include "core/data/UserData.h"
 #include "engine/core/Time.h"
 
@@ -103,13 +104,14 @@ TEST_F(AdmobAdapter, TheConsentFlowStopsTimeBehindTheMaskUntilItEndsAndStartsThe
         EXPECT_EQ(Journal("gma", "initialize").size(), 1u);
 
         const int exceptions = c.exception ? 1 : 0;
-        EXPECT_EQ(log_.Count(fmt::format("[Tracking] LogException [Ads.Admob].UMPSendConsentRequest: {}",
+        EXPECT_EQ(testing_support::SentCount("exception", {{"class", "[Ads.Admob]"},
+                                                           {"method", "UMPSendConsentRequest"},
+                                                           {"errormsg", c.exception ? c.exception : ""}}),
+                  exceptions);
+        EXPECT_EQ(testing_support::SentCount("exception"), exceptions);
+        EXPECT_EQ(log_.Count(fmt::format("[Tracking][[Ads.Admob].UMPSendConsentRequest] Exception: {}",
                                          c.exception ? c.exception : "")),
                   exceptions);
-        int allExceptions = 0;
-        for (const engine::LogCapture::Entry& entry : log_.Entries())
-            allExceptions += entry.message.starts_with("[Tracking] LogException") ? 1 : 0;
-        EXPECT_EQ(allExceptions, exceptions);
         EXPECT_EQ(log_.Count("[Ads.Admob] UMP Consent has been gathered"), c.answerStored ? 1 : 0);
         EXPECT_EQ(UserData::GDPRConsentRequested(), c.answerStored);
         if (c.answerStored) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "../../ads/mediation/MediationWorld.h"
+#include "SentEvents.h"
 #include "ads/AdsManager.h"
 #include "ads/admob/AdmobMediation.h"
 #include "ads/max/MaxMediation.h"
@@ -74,15 +75,20 @@ protected:
         gma_->SetSettings(settings);
     }
 
-    // The level's own tracking lines (tutorial, progression and level events) since `from`.
+    // The level's own tracking events (tutorial, progression, and the start and end of the level)
+    // from position `from` of the run's list on.
     static std::vector<std::string> LevelLines(size_t from) {
-        std::vector<std::string> lines;
-        const std::vector<std::string>& reported = Tracking::Reported();
-        for (size_t i = from; i < reported.size(); ++i)
-            for (std::string_view kind :
-                 {"[Tracking] LogTut", "[Tracking] LogProgress", "[Tracking] LogLevel"})
-                if (reported[i].starts_with(kind)) lines.push_back(reported[i]);
-        return lines;
+        std::vector<std::string> names;
+        for (const std::string& name : testing_support::SentNames(from)) {
+            bool wanted = false;
+            for (std::string_view kind : {"tutorial_", "progression_", "win_level_", "lose_level_"})
+                wanted = wanted || name.starts_with(kind);
+            for (std::string_view level : {"level_start", "vyn_start_level", "vyn_end_level", "level_passed",
+                                           "level_failed", "level_end"})
+                wanted = wanted || name == level;
+            if (wanted) names.push_back(name);
+        }
+        return names;
     }
     static std::string Notice() {
         NoticeText* notice = NoticeText::Instance();
@@ -98,28 +104,31 @@ protected:
 
 using LevelFlow = TestAdsWorld;
 
+// Each start ends the level the one before it left running (its end events are not counted here).
 TEST_F(LevelFlow, StartLevelSendsTheTutorialAndProgressionStartsOnlyUpToLevelOne) {
-    struct Case {
-        int level;
-        std::vector<std::string> lines;
-    };
-    const std::vector<Case> cases = {
-        {0,
-         {"[Tracking] LogTutStart level=0", "[Tracking] LogProgressStart name=Level level=0",
-          "[Tracking] LogLevelStart level=0 hard=false mode=0 data="}},
-        {1,
-         {"[Tracking] LogTutStart level=1", "[Tracking] LogProgressStart name=Level level=1",
-          "[Tracking] LogLevelStart level=1 hard=false mode=0 data="}},
-        {2, {"[Tracking] LogLevelStart level=2 hard=false mode=0 data="}},
-        {7, {"[Tracking] LogLevelStart level=7 hard=false mode=0 data="}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.level);
-        Tracking::SetCurrentLevel(c.level);
-        const size_t from = Tracking::Reported().size();
+    const std::vector<std::string> withTutorial = {"tutorial_start", "progression_start:FTUE_Tut",
+                                                   "progression_start:Level", "level_start",
+                                                   "vyn_start_level"};
+    const std::vector<std::string> withoutTutorial = {"level_start", "vyn_start_level"};
+    for (const int level : {0, 1, 2, 7}) {
+        SCOPED_TRACE(level);
+        Tracking::SetCurrentLevel(level);
+        const size_t from = testing_support::SentList().size();
         testAds->StartLevel();
-        EXPECT_EQ(LevelLines(from), c.lines);
-        EXPECT_EQ(Notice(), "Start Level " + std::to_string(c.level));
+        EXPECT_EQ(
+            testing_support::SentNames(from, {"tutorial_", "progression_", "level_start", "vyn_start_level"}),
+            level <= 1 ? withTutorial : withoutTutorial);
+        const std::string text = std::to_string(level);
+        EXPECT_EQ(testing_support::SentNumber(*testing_support::LastSent("level_start"), "level"), level);
+        EXPECT_EQ(testing_support::SentText(*testing_support::LastSent("vyn_start_level"), "id"), text);
+        if (level <= 1) {
+            EXPECT_EQ(testing_support::SentText(*testing_support::LastSent("tutorial_start"), "tut_id"),
+                      text);
+            EXPECT_EQ(
+                testing_support::SentText(*testing_support::LastSent("progression_start:Level"), "stage"),
+                text);
+        }
+        EXPECT_EQ(Notice(), "Start Level " + text);
         EXPECT_FALSE(NoticeIsError());
     }
 }
@@ -129,7 +138,8 @@ TEST_F(LevelFlow, LevelWinRaisesTheLevelOnlyOnceTheLevelEndInterstitialHasClosed
     SetInterstitialFill(true);
     Pump(3);
     ASSERT_TRUE(AdmobMediation::Instance()->HasInterstitial());
-    const size_t from = Tracking::Reported().size();
+    testAds->StartLevel();
+    const size_t from = testing_support::SentList().size();
 
     testAds->LevelWin();
     Pump(1);
@@ -143,11 +153,10 @@ TEST_F(LevelFlow, LevelWinRaisesTheLevelOnlyOnceTheLevelEndInterstitialHasClosed
     EXPECT_EQ(UserData::CurrentLevel(), 2);
     EXPECT_EQ(Notice(), "Win Level 1") << "the level before the increase";
     EXPECT_EQ(LevelLines(from),
-              (std::vector<std::string>{
-                  "[Tracking] LogTutEnd level=1",
-                  "[Tracking] LogProgressComplete name=Level level=1",
-                  "[Tracking] LogLevelCompleted level=1 win=true skip=false reason= extra= data=",
-              }));
+              (std::vector<std::string>{"tutorial_completed", "progression_complete:FTUE_Tut",
+                                        "progression_complete:Level", "win_level_1", "vyn_end_level",
+                                        "level_passed", "level_end"}));
+    EXPECT_EQ(testing_support::SentText(*testing_support::LastSent("level_end"), "status"), "win");
 }
 
 TEST_F(LevelFlow, LevelWinWithoutAnInterstitialRaisesTheLevelAtOnceAndKeepsTheTrackedLevel) {
@@ -156,15 +165,16 @@ TEST_F(LevelFlow, LevelWinWithoutAnInterstitialRaisesTheLevelAtOnceAndKeepsTheTr
     ASSERT_FALSE(AdmobMediation::Instance()->HasInterstitial());
     UserData::SetLevel(4);
     Tracking::SetCurrentLevel(4);
-    const size_t from = Tracking::Reported().size();
+    testAds->StartLevel();
+    const size_t from = testing_support::SentList().size();
 
     testAds->LevelWin();
     EXPECT_EQ(UserData::CurrentLevel(), 5);
     EXPECT_EQ(Tracking::CurrentLevel(), 4);
     EXPECT_EQ(Notice(), "Win Level 4");
     EXPECT_EQ(LevelLines(from),
-              (std::vector<std::string>{
-                  "[Tracking] LogLevelCompleted level=4 win=true skip=false reason= extra= data="}));
+              (std::vector<std::string>{"win_level_4", "vyn_end_level", "level_passed", "level_end"}));
+    EXPECT_EQ(testing_support::SentNumber(*testing_support::LastSent("level_end"), "level"), 4);
     EXPECT_EQ(Seen("admob onInterDisplayed admob"), 0);
 }
 
@@ -172,7 +182,8 @@ TEST_F(LevelFlow, LevelLoseShowsTheLevelEndInterstitialAndKeepsTheLevel) {
     UserData::SetLevel(1);
     SetInterstitialFill(true);
     Pump(3);
-    const size_t from = Tracking::Reported().size();
+    testAds->StartLevel();
+    const size_t from = testing_support::SentList().size();
 
     testAds->LevelLose();
     Pump(1);
@@ -182,11 +193,10 @@ TEST_F(LevelFlow, LevelLoseShowsTheLevelEndInterstitialAndKeepsTheLevel) {
     EXPECT_EQ(Seen("admob onAdPaid Inter test_end_level"), 1);
     EXPECT_EQ(UserData::CurrentLevel(), 1);
     EXPECT_EQ(LevelLines(from),
-              (std::vector<std::string>{
-                  "[Tracking] LogTutEnd level=1",
-                  "[Tracking] LogProgressFail name=Level level=1",
-                  "[Tracking] LogLevelCompleted level=1 win=false skip=false reason= extra= data=",
-              }));
+              (std::vector<std::string>{"tutorial_completed", "progression_complete:FTUE_Tut",
+                                        "progression_fail:Level", "lose_level_1", "vyn_end_level",
+                                        "level_failed", "level_end"}));
+    EXPECT_EQ(testing_support::SentText(*testing_support::LastSent("level_end"), "status"), "lose");
 }
 
 using FullScreen = TestAdsWorld;
