@@ -1,7 +1,9 @@
 #pragma once
 // Recording doubles of the four analytics SDKs (Firebase Analytics and Crashlytics, AppsFlyer,
 // ByteBrew, Facebook), installed while a FakeAnalytics lives. Each writes its calls to `calls` as
-// one readable line, in order; events keep their typed parameters as well. The test decides when
+// one readable line, in order; events keep their typed parameters as well. FakeAnalytics::sent
+// has the events, ad revenues and user properties of all four in the order they came, each line
+// led by the SDK's name ("AppsFlyer level_end (3)", with the number of parameters). The test decides when
 // ByteBrew has initialised and when Facebook's start completes; that completion runs on a thread
 // of its own, as the SDK's does, and is joined before the call returns. Main thread only.
 #include <fmt/format.h>
@@ -21,8 +23,18 @@
 
 namespace testing_support {
 
+// The journal several doubles share; none until FakeAnalytics connects it.
+class SharedJournal {
+public:
+    void Share(std::string line) const {
+        if (journal) journal->push_back(std::move(line));
+    }
+    std::vector<std::string>* journal = nullptr;
+};
+
 class FakeFirebaseAnalytics final : public platform::firebase::analytics::Analytics,
-                                    public platform::firebase::crashlytics::Crashlytics {
+                                    public platform::firebase::crashlytics::Crashlytics,
+                                    public SharedJournal {
 public:
     using Parameter = platform::firebase::analytics::Parameter;
     struct Event {
@@ -37,9 +49,11 @@ public:
     void LogEvent(std::string_view name, std::span<const Parameter> parameters) override {
         events.push_back({std::string(name), {parameters.begin(), parameters.end()}});
         calls.push_back(fmt::format("LogEvent {} ({})", name, parameters.size()));
+        Share(fmt::format("Firebase {} ({})", name, parameters.size()));
     }
     void SetUserProperty(std::string_view name, std::string_view property) override {
         calls.push_back(fmt::format("SetUserProperty {}={}", name, property));
+        Share(fmt::format("Firebase property {}={}", name, property));
     }
     void SetUserId(std::string_view userId) override { calls.push_back(fmt::format("SetUserId {}", userId)); }
     void Log(std::string_view message) override { calls.push_back(fmt::format("Crashlytics {}", message)); }
@@ -49,7 +63,7 @@ public:
     std::vector<std::string> calls;
 };
 
-class FakeAppsFlyer final : public platform::appsflyer::AppsFlyer {
+class FakeAppsFlyer final : public platform::appsflyer::AppsFlyer, public SharedJournal {
 public:
     using EventValues = platform::appsflyer::EventValues;
     struct Event {
@@ -69,6 +83,7 @@ public:
     void StartSDK() override { calls.push_back("StartSDK"); }
     void SendEvent(std::string_view eventName, EventValues values) override {
         calls.push_back(fmt::format("SendEvent {} ({})", eventName, values.size()));
+        Share(fmt::format("AppsFlyer {} ({})", eventName, values.size()));
         events.push_back({std::string(eventName), std::move(values)});
     }
     // Refuses what the SDK refuses: a mediation number that names no network, or no network.
@@ -77,6 +92,7 @@ public:
             throw std::invalid_argument("unknown mediation network");
         if (revenue.monetizationNetwork.empty()) throw std::invalid_argument("no monetization network");
         calls.push_back(fmt::format("LogAdRevenue {}", revenue.monetizationNetwork));
+        Share(fmt::format("AppsFlyer revenue {} {}", revenue.monetizationNetwork, revenue.eventRevenue));
         revenues.push_back({revenue, std::move(additional)});
     }
 
@@ -85,7 +101,7 @@ public:
     std::vector<std::string> calls;
 };
 
-class FakeByteBrew final : public platform::bytebrew::ByteBrew {
+class FakeByteBrew final : public platform::bytebrew::ByteBrew, public SharedJournal {
 public:
     using EventParameters = platform::bytebrew::EventParameters;
 
@@ -94,25 +110,31 @@ public:
     bool IsInitilized() const override { return libraryInitialized; }
     void NewCustomEvent(std::string_view eventName) override {
         calls.push_back(fmt::format("NewCustomEvent {}", eventName));
+        Share(fmt::format("ByteBrew {} (0)", eventName));
     }
     void NewCustomEvent(std::string_view eventName, EventParameters parameters) override {
         std::string text;
         for (const auto& [name, value] : parameters)
             text += fmt::format("{}{}={}", text.empty() ? "" : ",", name, value);
         calls.push_back(fmt::format("NewCustomEvent {} {{{}}}", eventName, text));
+        Share(fmt::format("ByteBrew {} ({})", eventName, parameters.size()));
     }
     void NewCustomEvent(std::string_view eventName, float value) override {
         calls.push_back(fmt::format("NewCustomEvent {} float {}", eventName, value));
+        Share(fmt::format("ByteBrew {} (float {})", eventName, value));
     }
     void NewCustomEvent(std::string_view eventName, std::string_view value) override {
         calls.push_back(fmt::format("NewCustomEvent {} text {}", eventName, value));
+        Share(fmt::format("ByteBrew {} (text {})", eventName, value));
     }
     void SetCustomUserDataAttribute(std::string_view key, std::string_view value) override {
         calls.push_back(fmt::format("SetCustomUserDataAttribute {}={}", key, value));
+        Share(fmt::format("ByteBrew property {}={}", key, value));
     }
     void TrackAdEvent(std::string_view adType, std::string_view adProvider, std::string_view adUnitName,
                       double revenue) override {
         calls.push_back(fmt::format("TrackAdEvent {} {} {} {}", adType, adProvider, adUnitName, revenue));
+        Share(fmt::format("ByteBrew revenue {} {} {} {}", adType, adProvider, adUnitName, revenue));
     }
     void NewProgressionEvent(platform::bytebrew::ByteBrewProgressionTypes status,
                              std::string_view environment, std::string_view stage,
@@ -126,7 +148,7 @@ public:
     std::vector<std::string> calls;
 };
 
-class FakeFacebook final : public platform::facebook::FB {
+class FakeFacebook final : public platform::facebook::FB, public SharedJournal {
 public:
     using AppEventParameters = platform::facebook::AppEventParameters;
     struct Event {
@@ -143,6 +165,7 @@ public:
     void ActivateApp() override { ++activations; }
     void LogAppEvent(std::string_view logEvent, std::optional<float> valueToSum,
                      AppEventParameters parameters) override {
+        Share(fmt::format("Facebook {} ({})", logEvent, parameters.size()));
         events.push_back({std::string(logEvent), valueToSum, std::move(parameters)});
     }
 
@@ -177,6 +200,7 @@ public:
           appsFlyer(std::make_shared<FakeAppsFlyer>()),
           byteBrew(std::make_shared<FakeByteBrew>()),
           facebook(std::make_shared<FakeFacebook>()) {
+        firebase->journal = appsFlyer->journal = byteBrew->journal = facebook->journal = &sent;
         platform::firebase::analytics::Analytics::Install(firebase);
         platform::firebase::crashlytics::Crashlytics::Install(firebase);
         platform::appsflyer::AppsFlyer::Install(appsFlyer);
@@ -197,6 +221,7 @@ public:
     std::shared_ptr<FakeAppsFlyer> appsFlyer;
     std::shared_ptr<FakeByteBrew> byteBrew;
     std::shared_ptr<FakeFacebook> facebook;
+    std::vector<std::string> sent;  // what reached the four, in order
 };
 
 }  // namespace testing_support
