@@ -339,10 +339,12 @@ void Tracking::OnApplicationFocus(bool focus) {
     if (!isPlayingInLevel) return;
     const double now = NowSeconds();
     if (!focus) {
-        levelDuration += now - levelStartTime;
+        if (!levelInBackground) levelDuration += now - levelStartTime;
+        levelInBackground = true;
         return;
     }
     levelStartTime = now;
+    levelInBackground = false;
 }
 
 double Tracking::NowSeconds() const {
@@ -441,6 +443,7 @@ void Tracking::LogVynStartLevel(const std::string& levelId, const ParameterBuild
     ParameterBuilder params = extraParams ? *extraParams : ParameterBuilder{};
     self.levelDuration = 0;
     self.levelStartTime = self.NowSeconds();
+    self.levelInBackground = false;
     self.currentLevelId = levelId;
     self.isPlayingInLevel = true;
     if (!levelId.empty()) {
@@ -468,7 +471,9 @@ void Tracking::LogVynEndLevel(const ParameterBuilder* extraParams, Service servi
             params.Add("level_id", self.currentLevelId);
     }
     params.Add("resume_from_background", self.levelDuration > 0 ? 1 : 0);
-    self.levelDuration += self.NowSeconds() - self.levelStartTime;
+    // A level ended in the background has its last stretch counted already.
+    if (!self.levelInBackground) self.levelDuration += self.NowSeconds() - self.levelStartTime;
+    self.levelInBackground = false;
     params.Add(ParamDurations, LevelDuration());
     LogEvent("vyn_end_level", &params, service);
 }

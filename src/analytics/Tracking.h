@@ -207,6 +207,7 @@ private:
     std::int64_t levelStartTimeStamp = 0;
     double levelStartTime = 0;
     double levelDuration = 0;
+    bool levelInBackground = false;  // focus was lost during the running level and not regained
     bool isLevelHard = false;
     engine::Connection lowMemory_;
 };

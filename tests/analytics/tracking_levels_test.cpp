@@ -183,6 +183,28 @@ TEST_F(Levels, TheDurationsLeaveOutTheTimeInTheBackgroundAndALevelInterruptedByI
     }
 }
 
+// A level that ends while the game is in the background counts its play up to the loss of focus
+// once: the stretch the focus handler added is not added again at the end.
+TEST_F(Levels, ALevelEndedInTheBackgroundCountsItsLastStretchOnce) {
+    Tracking::LogLevelStart(2, false, 0, std::nullopt);
+    Wait(10);
+    host().Focus(false);
+    Step();
+    Wait(100);
+    Tracking::LogLevelCompleted(true, false, "", nullptr, std::nullopt);
+    const testing_support::SentEvent& vynEnd = *LastSent("vyn_end_level");
+    EXPECT_EQ(SentNumber(vynEnd, "durations"), 10);
+    EXPECT_EQ(SentNumber(vynEnd, "resume_from_background"), 1);
+    EXPECT_EQ(SentNumber(*LastSent("level_end"), "timeplayed"), 10);
+    host().Focus(true);
+    Step();
+    Tracking::LogLevelStart(3, false, 0, std::nullopt);
+    Wait(7);
+    Tracking::LogLevelCompleted(true, false, "", nullptr, std::nullopt);
+    EXPECT_EQ(SentNumber(*LastSent("vyn_end_level"), "durations"), 7) << "the next level starts afresh";
+    EXPECT_EQ(SentNumber(*LastSent("vyn_end_level"), "resume_from_background"), 0);
+}
+
 struct NumberCase {
     int level;
     bool levelIdAsText;  // "level_id" of the vyn level events
