@@ -24,6 +24,12 @@ void VynFacebookCore::OnApplicationPause(bool paused) {
 void VynFacebookCore::InitOrResume() {
     const std::shared_ptr<FB> sdk = FB::Get();
     if (sdk->IsInitialized()) {
+        // An SDK started before this component (by an earlier run of the process) counts as this
+        // start's completion, so that what waits for it runs.
+        if (!available_) {
+            OnInitComplete();
+            return;
+        }
         sdk->ActivateApp();
         return;
     }

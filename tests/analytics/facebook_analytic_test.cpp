@@ -92,4 +92,16 @@ TEST_F(FacebookAnalytic, ModulesHandedToTheCoreRunOnceItStarted) {
     EXPECT_EQ(ran, (std::vector<int>{1, 2, 3})) << "later modules run at once";
 }
 
+// An SDK already started when the core is created (an earlier run of the process started it)
+// counts as started: what waits for it runs, and the app is activated.
+TEST_F(FacebookAnalytic, AnSdkStartedBeforeTheCoreLetsTheWaitingEventsGo) {
+    sdks.facebook->initialized = true;
+    const int activations = sdks.facebook->activations;
+    analytic().LogEvent("after_restart", "placement", "home");
+    Step(3);
+    EXPECT_EQ(sdks.facebook->activations, activations + 1);
+    ASSERT_FALSE(sdks.facebook->events.empty());
+    EXPECT_EQ(sdks.facebook->events.back().name, "after_restart");
+}
+
 }  // namespace
