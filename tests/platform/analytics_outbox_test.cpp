@@ -1,11 +1,16 @@
 // The simulated analytics SDKs' outbox: events committed before they are sent, sent in order,
 // deleted only once acknowledged, tried again while the collector is down, kept for the next run
-// when the program stops, and exported as JSON lines without a collector.
+// when the program stops, and exported as JSON lines without a collector; events written through
+// an entry read back as JSON with their types, a held outbox sends once released, and a caller
+// that outruns the outbox's thread has its events dropped and counted instead of filling memory.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <cstdint>
 #include <fstream>
+#include <limits>
 #include <mutex>
 #include <set>
 #include <string>
@@ -16,10 +21,12 @@
 #include <nlohmann/json.hpp>
 
 #include "World.h"
+#include "engine/core/LogCapture.h"
 #include "platform/analytics/sim/AnalyticsOutbox.h"
 
 namespace {
 
+using platform::sim::AnalyticsKind;
 using platform::sim::AnalyticsOutbox;
 using platform::sim::AnalyticsOutboxSettings;
 
@@ -41,6 +48,12 @@ public:
                 ++refused;
                 return;
             }
+            {
+                // Stalled: the outbox's thread waits in its upload until the test lets it go.
+                std::unique_lock guard(lock_);
+                ++uploads;
+                stallEnded_.wait(guard, [this] { return !stalled_; });
+            }
             const nlohmann::json batch = nlohmann::json::parse(request.body);
             nlohmann::json acked = nlohmann::json::array();
             std::lock_guard guard(lock_);
@@ -56,6 +69,7 @@ public:
             std::this_thread::yield();
     }
     ~FakeCollector() {
+        EndStall();
         server_.stop();
         thread_.join();
     }
@@ -65,14 +79,29 @@ public:
         return received_;
     }
 
+    void Stall() {
+        std::lock_guard guard(lock_);
+        stalled_ = true;
+    }
+    void EndStall() {
+        {
+            std::lock_guard guard(lock_);
+            stalled_ = false;
+        }
+        stallEnded_.notify_all();
+    }
+
     std::atomic<bool> down{false};
     std::atomic<int> refused{0};
+    std::atomic<int> uploads{0};  // batches it took, stalled or not
 
 private:
     httplib::Server server_;
     int port_ = 0;
     std::thread thread_;
     std::mutex lock_;
+    std::condition_variable stallEnded_;
+    bool stalled_ = false;
     std::vector<nlohmann::json> received_;
 };
 
@@ -151,6 +180,141 @@ TEST(AnalyticsOutbox, WithoutACollectorEventsAreExportedAsJsonLines) {
     EXPECT_EQ(lines[0]["id"], id);
     EXPECT_EQ(lines[0]["win"], true);
     EXPECT_EQ(outbox.Unsent(), 0u);
+}
+
+// The lines of the export file, as written.
+std::vector<std::string> ExportedLines(const AnalyticsOutboxSettings& settings) {
+    std::ifstream in(settings.exportFile);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+TEST(AnalyticsOutbox, AnEntrysValuesReadBackAsJsonWithTheirTypesAndTextsEscaped) {
+    testing_support::TempDir dir;
+    const AnalyticsOutboxSettings settings = Settings(dir, "");
+    {
+        AnalyticsOutbox outbox(settings);
+        outbox.Begin(AnalyticsKind::Event, "level_start")
+            .Field("valueToSum", 3.0f)
+            .Params()
+            .Param("text", std::string_view("say \"hi\"\\\n\x01\t"))
+            .Param("broken", std::string_view("a\xff\xc3z"))
+            .Param("accent", std::string_view("\xc3\xa9t\xc3\xa9"))
+            .Param("flag", true)
+            .Param("int32", std::int32_t(-3))
+            .Param("int64", std::int64_t(1) << 40)
+            .Param("uint64", std::numeric_limits<std::uint64_t>::max())
+            .Param("float", 0.1f)
+            .Param("double", 3.0);
+        outbox.Begin(AnalyticsKind::ActivateApp);
+        outbox.Begin(AnalyticsKind::Event, "empty").Params();
+        ASSERT_TRUE(Eventually([&] { return outbox.Sent() == 3; }));
+    }
+    const std::vector<std::string> lines = ExportedLines(settings);
+    ASSERT_EQ(lines.size(), 3u);
+    // The text itself: how each value is spelled, in the order written.
+    const std::string start =
+        R"({"kind":"event","name":"level_start","valueToSum":3.0,"params":{"text":"say \"hi\"\\\n\u0001\t",)"
+        "\"broken\":\"a\xef\xbf\xbd\xef\xbf\xbdz\",\"accent\":\"\xc3\xa9t\xc3\xa9\","
+        R"("flag":true,"int32":-3,"int64":1099511627776,"uint64":18446744073709551615,"float":0.1,"double":3.0},"time":")";
+    EXPECT_EQ(lines[0].substr(0, start.size()), start);
+    const nlohmann::json first = nlohmann::json::parse(lines[0]);
+    EXPECT_TRUE(first["valueToSum"].is_number_float());
+    EXPECT_TRUE(first["params"]["double"].is_number_float());
+    EXPECT_TRUE(first["params"]["uint64"].is_number_unsigned());
+    EXPECT_EQ(first["params"]["text"], "say \"hi\"\\\n\x01\t");
+    EXPECT_EQ(first["id"].get<std::string>().rfind("firebase-", 0), 0u);
+    EXPECT_TRUE(first["time"].get<std::string>().ends_with("Z"));
+    const nlohmann::json activation = nlohmann::json::parse(lines[1]);
+    EXPECT_EQ(activation.size(), 3u) << activation.dump();
+    EXPECT_EQ(activation["kind"], "activateApp");
+    EXPECT_EQ(nlohmann::json::parse(lines[2])["params"], nlohmann::json::object());
+}
+
+TEST(AnalyticsOutbox, EntriesAndAddedEventsKeepOneOrderAndUniqueIds) {
+    testing_support::TempDir dir;
+    const AnalyticsOutboxSettings settings = Settings(dir, "");
+    std::vector<std::string> added;
+    {
+        AnalyticsOutbox outbox(settings);
+        for (int i = 0; i < 3; ++i) {
+            outbox.Begin(AnalyticsKind::Event, "entry_" + std::to_string(i));
+            added.push_back(outbox.Add({{"name", "added_" + std::to_string(i)}}));
+        }
+        ASSERT_TRUE(Eventually([&] { return outbox.Sent() == 6; }));
+    }
+    std::vector<std::string> names;
+    std::set<std::string> ids;
+    for (const std::string& line : ExportedLines(settings)) {
+        const nlohmann::json event = nlohmann::json::parse(line);
+        names.push_back(event["name"]);
+        ids.insert(event["id"].get<std::string>());
+    }
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"entry_0", "added_0", "entry_1", "added_1", "entry_2", "added_2"}));
+    EXPECT_EQ(ids.size(), 6u);
+    for (const std::string& id : added)
+        EXPECT_EQ(ids.count(id), 1u);
+}
+
+TEST(AnalyticsOutbox, AHeldOutboxCommitsWhatItIsGivenAndSendsItInOrderOnceReleased) {
+    testing_support::TempDir dir;
+    FakeCollector collector;
+    AnalyticsOutboxSettings settings = Settings(dir, collector.url());
+    settings.held = true;
+    AnalyticsOutbox outbox(settings);
+    for (int i = 0; i < 5; ++i)
+        outbox.Begin(AnalyticsKind::Event, "held").Field("n", std::int32_t(i));
+    outbox.Flush();
+    EXPECT_EQ(outbox.Committed(), 5u);
+    EXPECT_EQ(outbox.Unsent(), 5u);
+    outbox.Release();
+    outbox.Begin(AnalyticsKind::Event, "after").Field("n", std::int32_t(5));
+    ASSERT_TRUE(Eventually([&] { return outbox.Sent() == 6; }));
+    const std::vector<nlohmann::json> received = collector.received();
+    ASSERT_EQ(received.size(), 6u);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(received[i]["n"], i);
+}
+
+// The collector stalls the outbox's thread in an upload, so that what the caller writes meanwhile
+// piles up in the hand-off.
+TEST(AnalyticsOutbox, ACallerThatOutrunsTheOutboxsThreadHasItsEventsDroppedAndCounted) {
+    testing_support::TempDir dir;
+    engine::LogCapture log;
+    FakeCollector collector;
+    AnalyticsOutboxSettings settings = Settings(dir, collector.url());
+    settings.maxHandOffBytes = 1000;
+    AnalyticsOutbox outbox(settings);
+    collector.Stall();
+    outbox.Begin(AnalyticsKind::Event, "first");
+    ASSERT_TRUE(Eventually([&] { return collector.uploads == 1; }));
+    for (int i = 0; i < 100; ++i)
+        outbox.Begin(AnalyticsKind::Event, "while_stalled").Params().Param("n", std::int32_t(i));
+    const std::size_t dropped = outbox.Dropped();
+    EXPECT_GT(dropped, 0u);
+    EXPECT_LT(dropped, 100u) << "the first ones fit";
+    EXPECT_EQ(
+        log.Count(
+            "[Sim] analytics outbox of firebase: 1000 bytes of events wait for its thread; later events are "
+            "dropped until it catches up"),
+        1)
+        << "one warning for the whole overflow";
+    collector.EndStall();
+    outbox.Flush();
+    EXPECT_EQ(outbox.Committed(), 1 + 100 - dropped);
+    outbox.Begin(AnalyticsKind::Event, "caught_up");
+    outbox.Flush();
+    EXPECT_EQ(outbox.Committed(), 2 + 100 - dropped);
+    EXPECT_EQ(outbox.Dropped(), dropped);
+    ASSERT_TRUE(Eventually([&] { return outbox.Sent() == outbox.Committed(); }));
+    // The kept ones are the first ones, in order.
+    const std::vector<nlohmann::json> received = collector.received();
+    ASSERT_EQ(received.size(), outbox.Committed());
+    for (std::size_t i = 1; i + 1 < received.size(); ++i)
+        EXPECT_EQ(received[i]["params"]["n"], static_cast<int>(i - 1));
 }
 
 }  // namespace

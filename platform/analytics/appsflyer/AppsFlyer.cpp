@@ -5,7 +5,7 @@
 namespace platform::appsflyer {
 namespace {
 
-// A device without AppsFlyer: every call is dropped.
+// A device without AppsFlyer: every call is dropped, and there is no SDK version to tell.
 class SilentAppsFlyer final : public AppsFlyer {
 public:
     std::string GetSdkVersion() const override { return {}; }

@@ -5,7 +5,7 @@
 namespace platform::bytebrew {
 namespace {
 
-// A device without ByteBrew: the SDK never initialises, so every call would be dropped.
+// A device without ByteBrew: the SDK never initialises, so every call is dropped.
 class SilentByteBrew final : public ByteBrew {
 public:
     void InitializeByteBrew() override {}

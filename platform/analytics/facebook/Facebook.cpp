@@ -5,7 +5,8 @@
 namespace platform::facebook {
 namespace {
 
-// A device without Facebook: the SDK never starts, so its completion never runs.
+// A device without Facebook: the SDK never starts, so the completion never runs and app events
+// are dropped.
 class SilentFB final : public FB {
 public:
     void Init(std::function<void()>) override {}

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <exception>
 #include <fstream>
 #include <random>
 #include <utility>
@@ -44,7 +45,13 @@ bool SplitUrl(const std::string& url, std::string& origin, std::string& path) {
 }  // namespace
 
 AnalyticsOutbox::AnalyticsOutbox(AnalyticsOutboxSettings settings)
-    : settings_(std::move(settings)), idPrefix_(settings_.service + "-" + RandomPart() + "-") {
+    : settings_(std::move(settings)),
+      idPrefix_(settings_.service + "-" + RandomPart() + "-"),
+      held_(settings_.held) {
+    if (settings_.database.empty()) {
+        engine::Log::Warning("[Sim] analytics outbox: no database path; its events are dropped");
+        return;
+    }
     std::error_code ignored;
     std::filesystem::create_directories(settings_.database.parent_path(), ignored);
     if (sqlite3_open(settings_.database.c_str(), &db_) != SQLITE_OK) {
@@ -81,9 +88,54 @@ std::string AnalyticsOutbox::Add(nlohmann::json event) {
     const std::string id = idPrefix_ + std::to_string(++added_);
     if (!db_) return id;
     event["id"] = id;
-    queued_.push_back({id, event.dump()});
-    wake_.notify_one();
+    handOff_.Ready(added_, event.dump());
+    HandedOff();
     return id;
+}
+
+AnalyticsOutbox::Entry AnalyticsOutbox::Begin(AnalyticsKind kind, std::string_view name) {
+    return Entry(*this, kind, name);
+}
+
+void AnalyticsOutbox::HandedOff() {
+    ++handedOff_;
+    if (!waiting_) return;
+    waiting_ = false;
+    wake_.notify_one();
+}
+
+AnalyticsOutbox::Entry::Entry(AnalyticsOutbox& outbox, AnalyticsKind kind, std::string_view name)
+    : outbox_(outbox), exceptions_(std::uncaught_exceptions()), writer_(kind, name) {}
+
+AnalyticsOutbox::Entry::~Entry() {
+    if (std::uncaught_exceptions() > exceptions_) return;
+    {
+        std::lock_guard guard(outbox_.lock_);
+        if (!outbox_.db_) return;
+        const AnalyticsHandOff& handOff = outbox_.handOff_;
+        if (handOff.empty() || handOff.size() + writer_.size() < outbox_.settings_.maxHandOffBytes) {
+            outbox_.handOff_.Append(writer_.Finish(++outbox_.added_));
+            outbox_.HandedOff();
+            return;
+        }
+        ++outbox_.dropped_;
+        if (std::exchange(outbox_.overflowing_, true)) return;
+    }
+    // Once per overflow: the next one comes after the outbox's thread has taken the hand-off.
+    engine::Log::Warning(fmt::format(
+        "[Sim] analytics outbox of {}: {} bytes of events wait for its thread; later events are dropped "
+        "until it catches up",
+        outbox_.settings_.service, outbox_.settings_.maxHandOffBytes));
+}
+
+void AnalyticsOutbox::Release() {
+    {
+        std::lock_guard guard(lock_);
+        if (!held_) return;
+        held_ = false;
+        released_ = true;
+    }
+    wake_.notify_one();
 }
 
 void AnalyticsOutbox::Flush() {
@@ -91,6 +143,16 @@ void AnalyticsOutbox::Flush() {
     if (!db_) return;
     const std::uint64_t target = added_;
     committed_.wait(guard, [&] { return committedCount_ >= target || stopping_; });
+}
+
+std::size_t AnalyticsOutbox::Committed() const {
+    std::lock_guard guard(lock_);
+    return stored_;
+}
+
+std::size_t AnalyticsOutbox::Dropped() const {
+    std::lock_guard guard(lock_);
+    return dropped_;
 }
 
 std::size_t AnalyticsOutbox::Unsent() const {
@@ -107,25 +169,48 @@ void AnalyticsOutbox::Run() {
     using Clock = std::chrono::steady_clock;
     std::chrono::milliseconds retry = settings_.firstRetry;
     Clock::time_point nextSend = Clock::now();
+    // Swapped with the hand-off and emptied after each commit, so that the hand-off keeps its
+    // memory and writing an event seldom allocates.
+    AnalyticsHandOff taken;
     for (;;) {
-        std::vector<Row> rows;
+        taken.clear();
+        std::uint64_t events = 0;
         {
             std::unique_lock guard(lock_);
-            const auto ready = [&] { return stopping_ || !queued_.empty(); };
-            // With nothing to send it sleeps until an event comes; else until the next attempt.
-            if (unsent_ == 0) {
-                wake_.wait(guard, ready);
-            } else {
-                wake_.wait_until(guard, nextSend, ready);
+            const auto ready = [&] { return stopping_ || handedOff_ > 0 || released_; };
+            // With nothing to send (or while held) it sleeps until an event or the release
+            // comes; else until the next attempt.
+            const bool untilWoken = unsent_ == 0 || held_;
+            while (!ready()) {
+                waiting_ = true;
+                if (untilWoken) {
+                    wake_.wait(guard);
+                } else if (wake_.wait_until(guard, nextSend) == std::cv_status::timeout) {
+                    break;
+                }
             }
-            rows.swap(queued_);
-            if (stopping_ && rows.empty()) return;
+            waiting_ = false;
+            if (released_) {
+                released_ = false;
+                nextSend = Clock::now();
+                retry = settings_.firstRetry;
+            }
+            taken.swap(handOff_);
+            events = std::exchange(handedOff_, 0);
+            overflowing_ = false;
+            if (stopping_ && events == 0) return;
         }
-        if (!rows.empty()) {
+        if (events > 0) {
+            std::vector<Row> rows;
+            for (AnalyticsHandOff::Event& event : taken.Read(idPrefix_))
+                rows.push_back({std::move(event.id), std::move(event.json)});
             const bool committed = Commit(rows);
             std::lock_guard guard(lock_);
-            committedCount_ += rows.size();
-            if (committed) unsent_ += rows.size();
+            committedCount_ += events;
+            if (committed) {
+                unsent_ += rows.size();
+                stored_ += rows.size();
+            }
             committed_.notify_all();
             if (stopping_) continue;  // what is left goes in the next run
         }
@@ -133,7 +218,7 @@ void AnalyticsOutbox::Run() {
         for (;;) {
             {
                 std::lock_guard guard(lock_);
-                if (unsent_ == 0 || !queued_.empty() || stopping_) break;
+                if (unsent_ == 0 || held_ || handedOff_ > 0 || stopping_) break;
             }
             if (!SendBatch()) {
                 nextSend = Clock::now() + retry;
