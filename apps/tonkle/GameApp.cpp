@@ -1,6 +1,7 @@
 #include "GameApp.h"
 
 #include "AdSimulators.h"
+#include "AnalyticsSimulators.h"
 
 #include <chrono>
 #include <cstdio>
@@ -196,6 +197,7 @@ int RunGame(const GameOptions& options) {
         return 1;
     }
     const Simulators simulators(host->engine(), options, headless != nullptr);
+    const AnalyticsSimulators analytics(host->engine(), {headless != nullptr, options.collector});
     const AdSimulators ads(host->engine(),
                            {.headless = headless != nullptr, .autoCloseSeconds = options.adsAutoClose});
     std::optional<StartupTimings> timings;

@@ -18,6 +18,7 @@ struct GameOptions {
     std::string generatedPath;
     std::string reachability;  // the network the simulated device reports; empty: its settings file
     std::string remoteConfig;  // where simulated Remote Config fetches its template; empty: its settings file
+    std::string collector;     // where the simulated analytics services upload; empty: their settings files
     double adsAutoClose = 0;   // > 0: the simulated full-screen ads close by themselves after this long
     double adsFillRate = -1;   // 0 to 1: the share of the simulated ad loads that fill; else their settings'
     std::uint64_t adsSeed = 0;  // > 0: the simulated ad networks decide the same way every run

@@ -41,6 +41,10 @@ int main(int argc, char** argv) {
         "--remote-config", game.remoteConfig,
         "Where the simulated Firebase Remote Config fetches its template: a file or an http:// URL "
         "(else sim/remote_config.json in the data folder)");
+    app.add_option("--collector", game.collector,
+                   "The http:// URL the simulated analytics services upload their events to, such as "
+                   "http://127.0.0.1:8788/batch (else their settings files; without one they write "
+                   "sim/<service>-sent.jsonl in the data folder)");
     app.add_option("--ads-auto-close", game.adsAutoClose,
                    "Close the simulated full-screen ads by themselves after this many seconds "
                    "(else sim/gma.json and sim/max.json in the data folder)")
