@@ -142,7 +142,10 @@ void AnalyticsOutbox::Flush() {
     std::unique_lock guard(lock_);
     if (!db_) return;
     const std::uint64_t target = added_;
+    ++flushWaiters_;
+    wake_.notify_all();  // ends the thread's wait for a group commit
     committed_.wait(guard, [&] { return committedCount_ >= target || stopping_; });
+    --flushWaiters_;
 }
 
 std::size_t AnalyticsOutbox::Committed() const {
@@ -190,6 +193,9 @@ void AnalyticsOutbox::Run() {
                 }
             }
             waiting_ = false;
+            if (handedOff_ > 0 && !stopping_ && flushWaiters_ == 0 && settings_.commitWindow.count() > 0)
+                wake_.wait_until(guard, Clock::now() + settings_.commitWindow,
+                                 [&] { return stopping_ || flushWaiters_ > 0; });
             if (released_) {
                 released_ = false;
                 nextSend = Clock::now();

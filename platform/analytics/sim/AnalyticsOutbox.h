@@ -35,13 +35,17 @@ struct AnalyticsOutboxSettings {
     std::string service;               // names the events' service in batches and ids
     std::string collectorUrl;          // "http://127.0.0.1:8788/batch"; empty: export instead
     std::filesystem::path exportFile;  // the JSON lines written without a collector
-    int batchSize = 100;
+    int batchSize = 500;               // events per upload
     std::chrono::milliseconds firstRetry{500};
     std::chrono::milliseconds maxRetry{30'000};
     bool held = false;  // sends nothing until Release
     // Events waiting for the outbox's thread beyond this many bytes are dropped (and counted)
     // rather than let a caller that outruns it fill the memory.
     std::size_t maxHandOffBytes = 16 << 20;
+    // How long the thread lets later events join a transaction once one has come (a group
+    // commit), so that a steady stream of events costs a few transactions a second, and a caller
+    // seldom has to wake the thread. Flush ends the wait at once.
+    std::chrono::milliseconds commitWindow{5};
 };
 
 class AnalyticsOutbox {
@@ -143,6 +147,7 @@ private:
     bool held_ = false;
     bool released_ = false;  // Release came since the thread last looked
     bool waiting_ = false;   // the thread sleeps until it is woken
+    int flushWaiters_ = 0;   // callers of Flush waiting for a commit
     bool stopping_ = false;
     std::thread worker_;
 };
