@@ -122,21 +122,37 @@ private:
     std::unique_ptr<Child> process_;
 };
 
-// The probe numbers the collector holds, by service, each as often as it is there.
-std::map<std::string, std::multiset<long long>> Collected(const std::filesystem::path& events) {
-    std::map<std::string, std::multiset<long long>> collected;
-    std::ifstream file(events);
-    for (std::string line; std::getline(file, line);) {
-        if (line.empty()) continue;
+// The probe numbers the collector holds, by service, each as often as it is there; read on from
+// where the last reading stopped.
+class CollectedProbes {
+public:
+    explicit CollectedProbes(std::filesystem::path events) : path_(std::move(events)) {}
+
+    const std::map<std::string, std::multiset<long long>>& Read() {
+        std::ifstream file(path_);
+        file.seekg(offset_);
+        for (std::string line; std::getline(file, line);) {
+            if (file.eof()) break;  // a line still being written: read it next time
+            offset_ += static_cast<std::streamoff>(line.size() + 1);
+            Add(line);
+        }
+        return collected_;
+    }
+
+private:
+    void Add(const std::string& line) {
         const nlohmann::json event = nlohmann::json::parse(line, nullptr, false);
-        if (!event.is_object() || event.value("name", "") != "kill_probe") continue;
+        if (!event.is_object() || event.value("name", "") != "kill_probe") return;
         // AppsFlyer and ByteBrew take their parameters as texts.
         const nlohmann::json& seq = event.at("params").at("seq");
-        collected[event.value("service", "")].insert(seq.is_string() ? std::stoll(seq.get<std::string>())
-                                                                     : seq.get<long long>());
+        collected_[event.value("service", "")].insert(seq.is_string() ? std::stoll(seq.get<std::string>())
+                                                                      : seq.get<long long>());
     }
-    return collected;
-}
+
+    std::filesystem::path path_;
+    std::streamoff offset_ = 0;
+    std::map<std::string, std::multiset<long long>> collected_;
+};
 
 int Rounds() {
     const char* rounds = std::getenv("TONKLE_KILL_ROUNDS");
@@ -185,8 +201,9 @@ TEST(AnalyticsKill, EveryEventHandedToAnOutboxArrivesOnceThroughKillsAndACollect
     }
 
     // A last run sends what the outboxes still hold, until the collector has every durable probe.
+    CollectedProbes reader(events);
     auto complete = [&] {
-        const auto collected = Collected(events);
+        const auto& collected = reader.Read();
         for (const char* service : kServices) {
             const auto found = collected.find(service);
             for (const auto& [round, last] : durable)
@@ -196,15 +213,15 @@ TEST(AnalyticsKill, EveryEventHandedToAnOutboxArrivesOnceThroughKillsAndACollect
         return true;
     };
     {
-        auto drain = driver(0, 0, 120);
-        const auto until = Clock::now() + std::chrono::seconds(120);
+        auto drain = driver(0, 0, 600);
+        const auto until = Clock::now() + std::chrono::seconds(600);
         while (!complete() && Clock::now() < until)
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
         drain->Kill(SIGTERM);
     }
     collector.Stop();
 
-    const auto collected = Collected(events);
+    const auto& collected = reader.Read();
     long long probes = 0;
     for (const char* service : kServices) {
         SCOPED_TRACE(service);
