@@ -268,24 +268,26 @@ void Tracking::SetUserProperty(std::string_view propertyName, std::string_view p
 
 const TrackingEvent* Tracking::EventName() {
     Tracking* self = Instance();
-    if (self && self->_event) return self->_event;
+    if (self && self->_event) return self->_event.get();
     TrackingSettings* settings = TrackingSettings::Instance();
-    const TrackingEvent* catalogue = settings ? settings->eventName.get() : nullptr;
+    std::shared_ptr<const TrackingEvent> catalogue = settings ? settings->eventName : nullptr;
     if (!catalogue) {
         engine::Log::Error("[TrackingEvent] Setup tracking event first!");
         return nullptr;
     }
-    if (self) self->_event = catalogue;
-    return catalogue;
+    if (!self) return catalogue.get();  // the settings keep it for the run
+    self->_event = std::move(catalogue);
+    return self->_event.get();
 }
 
 CustomService* Tracking::GetCustomService() {
     Tracking* self = Instance();
-    if (self && self->_customService) return self->_customService;
+    if (self && self->_customService) return self->_customService.get();
     TrackingSettings* settings = TrackingSettings::Instance();
-    CustomService* custom = settings ? settings->customService.get() : nullptr;
-    if (self) self->_customService = custom;
-    return custom;
+    std::shared_ptr<CustomService> custom = settings ? settings->customService : nullptr;
+    if (!self) return custom.get();
+    self->_customService = std::move(custom);
+    return self->_customService.get();
 }
 
 void Tracking::Preload() {

@@ -6,6 +6,7 @@
 // configured custom service. Main thread only.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -197,8 +198,9 @@ private:
     void AddAppInfo(ParameterBuilder& builder) const;
     double NowSeconds() const;
 
-    const TrackingEvent* _event = nullptr;
-    CustomService* _customService = nullptr;
+    // Shared with the settings, so that they stay valid when the settings are replaced.
+    std::shared_ptr<const TrackingEvent> _event;
+    std::shared_ptr<CustomService> _customService;
     Stopwatch timer;
     bool isPlayingInLevel = false;
     std::int32_t currentLevelModeIndex = 0;
