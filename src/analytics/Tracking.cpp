@@ -96,6 +96,13 @@ void Record(std::string_view name, const ParameterBuilder* parameters, Tracking:
     recorder.sent.push_back({std::string(name), parameters ? *parameters : ParameterBuilder{}, service});
 }
 
+// A ByteBrew progression, recorded as "progression_<status>:<environment>" with its stage.
+void RecordProgress(std::string_view status, const std::string& enviroment, const std::string& stage) {
+    if (!Recorded().on) return;
+    const ParameterBuilder record = ParameterBuilder::Create("stage", stage);
+    Record(fmt::format("progression_{0}:{1}", status, enviroment), &record, Tracking::Service::ByteBrew);
+}
+
 std::function<DateTime()>& Clock() {
     static std::function<DateTime()> clock;  // per run
     static const bool reset = [] {
@@ -598,24 +605,21 @@ bool Tracking::IsPlayingInLevel() {
 
 void Tracking::LogProgressStart(const std::string& enviroment, const std::string& stage,
                                 const std::string& value) {
-    const ParameterBuilder record = ParameterBuilder::Create("stage", stage);
-    Record("progression_start:" + enviroment, &record, Service::ByteBrew);
+    RecordProgress("start", enviroment, stage);
     if (auto* byteBrew = VynByteBrewAnalytics::Instance())
         byteBrew->LogProgressStart(enviroment, stage, value);
 }
 
 void Tracking::LogProgressComplete(const std::string& enviroment, const std::string& stage,
                                    const std::string& value) {
-    const ParameterBuilder record = ParameterBuilder::Create("stage", stage);
-    Record("progression_complete:" + enviroment, &record, Service::ByteBrew);
+    RecordProgress("complete", enviroment, stage);
     if (auto* byteBrew = VynByteBrewAnalytics::Instance())
         byteBrew->LogProgressComplete(enviroment, stage, value);
 }
 
 void Tracking::LogProgressFail(const std::string& enviroment, const std::string& stage,
                                const std::string& value) {
-    const ParameterBuilder record = ParameterBuilder::Create("stage", stage);
-    Record("progression_fail:" + enviroment, &record, Service::ByteBrew);
+    RecordProgress("fail", enviroment, stage);
     if (auto* byteBrew = VynByteBrewAnalytics::Instance())
         byteBrew->LogProgressFail(enviroment, stage, value);
 }
