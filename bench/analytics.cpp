@@ -158,6 +158,31 @@ void BM_LogEventToFourServices(benchmark::State& state) {
 }
 BENCHMARK(BM_LogEventToFourServices)->Repetitions(9)->Iterations(50'000)->ReportAggregatesOnly(true);
 
+// The same event to one back-end at a time (Adjust: to none, the facade alone), to see where the
+// cost of the four lies.
+void BM_LogEventToOneService(benchmark::State& state) {
+    const auto service = static_cast<Tracking::Service>(state.range(0));
+    long long n = 0;
+    for (auto _ : state) {
+        const ParameterBuilder builder = FiveParameters(++n);
+        Tracking::LogEvent("bench_event", &builder, service);
+        if (n % 2'000 != 0) continue;
+        state.PauseTiming();
+        shared->Flush();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_LogEventToOneService)
+    ->ArgName("service")
+    ->Arg(static_cast<int>(Tracking::Service::Adjust))
+    ->Arg(static_cast<int>(Tracking::Service::Firebase))
+    ->Arg(static_cast<int>(Tracking::Service::AppsFlyer))
+    ->Arg(static_cast<int>(Tracking::Service::ByteBrew))
+    ->Arg(static_cast<int>(Tracking::Service::Facebook))
+    ->Repetitions(5)
+    ->Iterations(50'000)
+    ->ReportAggregatesOnly(true);
+
 constexpr int kOutboxEvents = 20'000;
 
 nlohmann::json OutboxEvent(int n) {
