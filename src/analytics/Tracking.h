@@ -174,8 +174,8 @@ public:
     // sets another (an empty one puts the device's back).
     static void SetClock(std::function<core::data::DateTime()> clock);
 
-    // What the facade sent in this run, in order, while recording is on (tests and the log console
-    // switch it on; off, nothing is kept). The switch holds across runs; every run starts with an
+    // What the facade sent in this run, in order, while recording is on (tests switch it on; off,
+    // nothing is kept). The switch holds across runs; every run starts with an
     // empty list. Events handed straight to one back-end are recorded with that back-end as their
     // service; a user property is recorded under its name with its value as "value".
     struct SentEvent {
