@@ -164,7 +164,7 @@ int Rounds() {
 // event that had reached an outbox's database (every probe up to the last "durable" line of its
 // round), each exactly once, and per round only an unbroken run of probes from the first: what
 // is lost to a kill is a tail not yet committed, never an event in the middle.
-TEST(AnalyticsKill, EveryEventHandedToAnOutboxArrivesOnceThroughKillsAndACollectorOutage) {
+TEST(AnalyticsKill, EveryCommittedEventArrivesOnceThroughKillsAndACollectorOutage) {
     testing_support::TempDir dir;
     const std::string data = (dir.path() / "data").string();
     const std::filesystem::path events = dir.path() / "events.jsonl";
