@@ -11,7 +11,7 @@ namespace {
 struct TextVisitor {
     std::string operator()(const std::string& text) const { return text; }
     std::string operator()(bool flag) const { return flag ? "True" : "False"; }
-    std::string operator()(auto number) const { return fmt::format("{}", number); }
+    std::string operator()(auto number) const { return fmt::to_string(number); }
 };
 
 }  // namespace
