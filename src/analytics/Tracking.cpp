@@ -183,17 +183,20 @@ const bool kFileFailuresReported = [] {
     return true;
 }();
 
+// An empty name is dropped quietly; one of 40 characters or more with an error line.
+bool NameRefused(std::string_view eventName) {
+    if (eventName.empty()) return true;
+    if (eventName.size() < 40) return false;
+    Logs::LogError(fmt::format("Event `{0}` length={1} too long! (must < 40)", eventName, eventName.size()));
+    return true;
+}
+
 }  // namespace
 
 // ---- Core ----
 
 void Tracking::LogEvent(std::string_view eventName, const ParameterBuilder* builder, Service service) {
-    if (eventName.empty()) return;
-    if (eventName.size() >= 40) {
-        Logs::LogError(
-            fmt::format("Event `{0}` length={1} too long! (must < 40)", eventName, eventName.size()));
-        return;
-    }
+    if (NameRefused(eventName)) return;
     if (VynConfig::LogEnable())
         Logs::Log(fmt::format("<color=yellow>[Tracking] eventName={0}, param={1}</color>", eventName,
                               builder ? builder->ToString() : "null"));
@@ -212,12 +215,7 @@ void Tracking::LogEvent(std::string_view eventName, const ParameterBuilder* buil
 
 void Tracking::LogEvent(std::string_view eventName, std::string_view eventParam, std::string_view paramValue,
                         Service service) {
-    if (eventName.empty()) return;
-    if (eventName.size() >= 40) {
-        Logs::LogError(
-            fmt::format("Event `{0}` length={1} too long! (must < 40)", eventName, eventName.size()));
-        return;
-    }
+    if (NameRefused(eventName)) return;
     if (VynConfig::LogEnable())
         Logs::Log(
             fmt::format("<color=yellow>[Tracking] eventName={0}, eventParam={1}, paramValue={2}</color>",
@@ -366,6 +364,15 @@ void Tracking::AddAppInfo(ParameterBuilder& builder) const {
         .Add(ParamVersionCode, VersionCode());
 }
 
+void Tracking::AddLevelId(ParameterBuilder& params) const {
+    if (currentLevelId.empty()) return;
+    params.Add("id", currentLevelId);
+    if (currentLevelIndex > 0)
+        params.Add("level_id", currentLevelIndex);
+    else
+        params.Add("level_id", currentLevelId);
+}
+
 void Tracking::StartLevelParamId(const ParameterBuilder* extra, ParameterBuilder& para,
                                  std::string_view paramId) const {
     para.Clear();
@@ -382,9 +389,13 @@ void Tracking::StartLevelParamId(const ParameterBuilder* extra, ParameterBuilder
 
 namespace {
 
-void EndRunningLevel(const std::string& currentLevelId) {
+void LogStillPlaying(const std::string& currentLevelId) {
     engine::Log::Error("User still playing in level " + currentLevelId +
                        ". You must call 'LogEndLevel' before this.");
+}
+
+void EndRunningLevel(const std::string& currentLevelId) {
+    LogStillPlaying(currentLevelId);
     Tracking::LogLevelCompleted(std::nullopt, false, "", nullptr, std::nullopt);
 }
 
@@ -445,8 +456,7 @@ void Tracking::LogVynStartLevel(const std::string& levelId, const ParameterBuild
                                 Service service) {
     Tracking& self = Self();
     if (self.isPlayingInLevel) {
-        engine::Log::Error("User still playing in level " + self.currentLevelId +
-                           ". You must call 'LogEndLevel' before this.");
+        LogStillPlaying(self.currentLevelId);
         return;
     }
     ParameterBuilder params = extraParams ? *extraParams : ParameterBuilder{};
@@ -455,13 +465,7 @@ void Tracking::LogVynStartLevel(const std::string& levelId, const ParameterBuild
     self.levelInBackground = false;
     self.currentLevelId = levelId;
     self.isPlayingInLevel = true;
-    if (!levelId.empty()) {
-        params.Add("id", levelId);
-        if (self.currentLevelIndex > 0)
-            params.Add("level_id", self.currentLevelIndex);
-        else
-            params.Add("level_id", levelId);
-    }
+    self.AddLevelId(params);
     UserData::IncreasePlayTimes();
     params.Add("play_times", UserData::PlayTimes()).Add("failcount", LevelFailedCount(self.currentLevelId));
     LogEvent("vyn_start_level", &params, service);
@@ -472,13 +476,7 @@ void Tracking::LogVynEndLevel(const ParameterBuilder* extraParams, Service servi
     if (!self.isPlayingInLevel) return;
     ParameterBuilder params = extraParams ? *extraParams : ParameterBuilder{};
     self.isPlayingInLevel = false;
-    if (!self.currentLevelId.empty()) {
-        params.Add("id", self.currentLevelId);
-        if (self.currentLevelIndex > 0)
-            params.Add("level_id", self.currentLevelIndex);
-        else
-            params.Add("level_id", self.currentLevelId);
-    }
+    self.AddLevelId(params);
     params.Add("resume_from_background", self.levelDuration > 0 ? 1 : 0);
     // A level ended in the background has its last stretch counted already.
     if (!self.levelInBackground) self.levelDuration += self.NowSeconds() - self.levelStartTime;
@@ -823,6 +821,15 @@ std::string FormatName(api::ads::AdSlotFormat format) {
     return std::string(api::ads::ToString(format));
 }
 
+// The user properties of a display: the format's last placement, the last placement of any format
+// and the format's displays so far.
+void SetShowProperties(const std::string& lastOfFormat, const std::string& totalOfFormat,
+                       const std::string& placement, std::int32_t shown) {
+    Tracking::SetUserProperty(lastOfFormat, placement);
+    Tracking::SetUserProperty(Catalogue().last_placement, placement);
+    Tracking::SetUserProperty(totalOfFormat, std::to_string(shown));
+}
+
 // "Open" for app-open ads, the format's name otherwise.
 std::string AdsEventFormat(api::ads::AdSlotFormat format) {
     return format == api::ads::AdSlotFormat::AOA ? "Open" : FormatName(format);
@@ -986,9 +993,7 @@ void Tracking::LogAdInterDisplayed(const std::string& placement, Mediation media
     params.Add(ParamPlacement, placement).Add(ad_platform, ToString(mediation));
     LogEvent(names.ad_inter_show, &params, kFirebaseByteBrew);
     LogEvent(names.vyn_ad_inter_show, &params, kFirebaseByteBrew);
-    SetUserProperty(names.last_placement_inter, placement);
-    SetUserProperty(names.last_placement, placement);
-    SetUserProperty(names.total_interstitial_ads, std::to_string(n));
+    SetShowProperties(names.last_placement_inter, names.total_interstitial_ads, placement, n);
 }
 
 void Tracking::LogAdRewardVideoDisplayed(const std::string& placement, Mediation mediation) {
@@ -1013,9 +1018,7 @@ void Tracking::LogAdRewardVideoDisplayed(const std::string& placement, Mediation
         LogEvent(fmt::format("{0}{1}", names.ad_reward_show_xcount, n), nullptr, kFirebase);
     LogEvent(names.ad_reward_show, &Q, kFirebaseByteBrew);
     LogEvent(names.vyn_ad_reward_show, &P, kFirebaseByteBrew);
-    SetUserProperty(names.last_placement_rewarded_video, placement);
-    SetUserProperty(names.last_placement, placement);
-    SetUserProperty(names.total_rewarded_video_ads, std::to_string(n));
+    SetShowProperties(names.last_placement_rewarded_video, names.total_rewarded_video_ads, placement, n);
 }
 
 void Tracking::LogAdRewardInterDisplayed(const std::string& placement, Mediation mediation) {
@@ -1033,9 +1036,7 @@ void Tracking::LogAdRewardInterDisplayed(const std::string& placement, Mediation
     LogEvent(names.ad_reward_inter_show_x + placement, nullptr, kFirebase);
     LogEvent(names.ad_reward_inter_show, &P, kFirebaseByteBrew);
     LogEvent(names.vyn_ad_reward_inter_show, &P, kFirebaseByteBrew);
-    SetUserProperty(names.last_placement_rewarded_inter, placement);
-    SetUserProperty(names.last_placement, placement);
-    SetUserProperty(names.total_rewarded_inter_ads, std::to_string(n));
+    SetShowProperties(names.last_placement_rewarded_inter, names.total_rewarded_inter_ads, placement, n);
 }
 
 void Tracking::LogAdRewardVideoCompleted(const std::string& placement) {

@@ -196,6 +196,8 @@ private:
     void StartLevelParamId(const ParameterBuilder* extra, ParameterBuilder& para,
                            std::string_view paramId) const;
     void AddAppInfo(ParameterBuilder& builder) const;
+    // "id" = the running level's id and "level_id" = its number (when above 0) or its id.
+    void AddLevelId(ParameterBuilder& params) const;
     double NowSeconds() const;
 
     // Shared with the settings, so that they stay valid when the settings are replaced.
