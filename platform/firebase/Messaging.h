@@ -22,7 +22,7 @@ struct Notification {
 struct Message {
     std::string from;  // the sender: a project's sender id or "/topics/<name>"
     std::string message_id;
-    std::map<std::string, std::string> data;  // the message's key-value payload
+    std::map<std::string, std::string> data;   // the message's key-value payload
     std::optional<Notification> notification;  // absent for a data-only message
 };
 
@@ -49,7 +49,8 @@ public:
     // `completion` runs once, on an SDK thread. Topic names are 1 to 900 characters of letters,
     // digits and -_.~% as FCM allows; any other is refused.
     virtual void Subscribe(const std::string& topic, std::function<void(const TopicResult&)> completion) = 0;
-    virtual void Unsubscribe(const std::string& topic, std::function<void(const TopicResult&)> completion) = 0;
+    virtual void Unsubscribe(const std::string& topic,
+                             std::function<void(const TopicResult&)> completion) = 0;
 
     // The installed implementation; without one, a device without messaging: no token, no
     // message, and every topic operation fails at once. Never null.
