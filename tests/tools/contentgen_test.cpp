@@ -35,7 +35,8 @@ const ModeRule kModes[] = {{"Mode_1", "Mode_1", 96000}, {"Mode_2", "Mode_2_Scary
 constexpr int kOnsetWindow = 480;         // 10 ms
 constexpr float kOnsetShare = 0.25f;      // of the item's own peak
 constexpr float kItemPeakLimit = 0.282f;  // -11 dBFS: six of them still fit under full scale
-constexpr float kWrapJumpLimit = 0.02f;
+// A loop meets its start at silence: the step at the wrap is no larger than two steps of 16 bits.
+constexpr float kWrapJumpLimit = 2.0f / 32767.0f;
 
 std::vector<std::uint8_t> readBytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);

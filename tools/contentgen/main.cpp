@@ -96,6 +96,10 @@ std::vector<Job> contentJobs(const fs::path& out) {
     for (const MusicLoop& loop : musicLoops()) {
         jobs.push_back({"Music/" + loop.file, [out, &loop] {
                             Track track = loop.sound();
+                            // Rendered with wrap-around, a loop still restarts on whatever its first
+                            // beat's attack begins with; the items' short fades make it meet its end
+                            // at zero.
+                            fadeEdges(track, framesOf(0.0005), framesOf(0.008));
                             normalise(track, kMusicPeakDb, kMusicRmsDb);
                             writeWav(out / ("Music/" + loop.file + ".wav"), track);
                         }});
