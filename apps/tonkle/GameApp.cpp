@@ -198,8 +198,10 @@ int RunGame(const GameOptions& options) {
     }
     const Simulators simulators(host->engine(), options, headless != nullptr);
     const AnalyticsSimulators analytics(host->engine(), {headless != nullptr, options.collector});
-    const AdSimulators ads(host->engine(),
-                           {.headless = headless != nullptr, .autoCloseSeconds = options.adsAutoClose});
+    const AdSimulators ads(host->engine(), {.headless = headless != nullptr,
+                                            .autoCloseSeconds = options.adsAutoClose,
+                                            .fillRate = options.adsFillRate,
+                                            .seed = options.adsSeed});
     std::optional<StartupTimings> timings;
     if (options.printTimings) timings.emplace(host->engine(), options.started);
     vyn::tonkle::RegisterGame();
