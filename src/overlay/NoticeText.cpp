@@ -53,32 +53,53 @@ void NoticeText::OnDestroy() {
     if (instance.raw() == this) instance.reset();
 }
 
+namespace {
+constexpr engine::Color kPlateColor{0, 0, 0, 0.55f};
+constexpr engine::Vector2 kTextSize{1000, 80};
+constexpr engine::Vector2 kPlateSize{1040, 96};
+}  // namespace
+
 void NoticeText::EnsureText() {
     if (noticeText) return;
+    // The band first, so that the text is drawn over it.
+    engine::GameObject* band = engine::GameObject::Create<engine::RectTransform>("Plate", &transform());
+    auto* image = band->AddComponent<engine::Image>();
+    image->SetColor(kPlateColor);
+    image->SetRaycastTarget(false);
+    static_cast<engine::RectTransform&>(band->transform()).SetSizeDelta(kPlateSize);
+    plate = image;
     engine::GameObject* object = engine::GameObject::Create<engine::RectTransform>("Text", &transform());
     auto* text = object->AddComponent<engine::Text>();
     text->SetFontSize(50);
     text->SetRaycastTarget(false);
     text->SetAlignment(engine::TextAnchor::MiddleCenter);
     text->SetOutlineWidth(2);
-    static_cast<engine::RectTransform&>(object->transform()).SetSizeDelta({1000, 80});
+    static_cast<engine::RectTransform&>(object->transform()).SetSizeDelta(kTextSize);
     noticeText = text;
 }
 
 void NoticeText::ShowNotice(const std::string& message, bool errorMessage) {
     EnsureText();
     engine::Text& text = *noticeText;
-    engine::Transform& rect = text.transform();
-    text.gameObject().SetActive(true);
-    engine::Tweens::Kill(&text);
-    engine::Tweens::Kill(&rect);
     text.SetText(message);
     text.SetColor({1, 1, 1, 1});
     text.SetOutlineColor(errorMessage ? engine::Color{1, 0, 0, 1} : engine::Color{0, 0, 0, 1});
+    Animate(text);
+    if (plate) {
+        plate->SetColor(kPlateColor);
+        Animate(*plate);
+    }
+}
+
+void NoticeText::Animate(engine::Graphic& graphic) {
+    engine::Transform& rect = graphic.transform();
+    graphic.gameObject().SetActive(true);
+    engine::Tweens::Kill(&graphic);
+    engine::Tweens::Kill(&rect);
     engine::SetAnchoredPosition(rect, {0, 0});
     engine::AnchorPosY(rect, 100, 0.4f).SetEase(engine::Ease::OutBack).SetUpdate(true);
-    engine::Ref<engine::Text> shown(&text);
-    engine::FadeTo(text, 0, 0.3f).SetDelay(0.7f).SetUpdate(true).OnComplete([shown] {
+    engine::Ref<engine::Graphic> shown(&graphic);
+    engine::FadeTo(graphic, 0, 0.3f).SetDelay(0.7f).SetUpdate(true).OnComplete([shown] {
         if (shown) shown->gameObject().SetActive(false);
     });
 }
