@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "BenchResults.h"
@@ -114,17 +115,21 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     Bench bench;
     shared = &bench;
-    bench_support::ResultCollector reporter;
+    bench_support::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto& t = reporter.realTime;
-    const std::string suffix = "/min_time:0.200/repeats:15";
-    const std::string frames = "BM_TwoFrames" + suffix, directName = "BM_DirectCall" + suffix,
-                      handOffName = "BM_HandOff" + suffix;
-    if (t.count(frames) && t.count(directName) && t.count(handOffName)) {
-        const double direct = t[directName] - t[frames];
-        const double handOff = t[handOffName] - t[frames];
-        std::printf("\nper callback, frames taken off: direct %.0f ns, hand-off %.0f ns\n", direct, handOff);
-        if (direct > 0) std::printf("ratio hand-off / direct call: %.2fx\n", handOff / direct);
+    const std::optional<double> frames = reporter.Nanoseconds("BM_TwoFrames");
+    const std::optional<double> direct = reporter.Nanoseconds("BM_DirectCall");
+    const std::optional<double> handOff = reporter.Nanoseconds("BM_HandOff");
+    if (frames && direct && handOff) {
+        const double directCost = *direct - *frames;
+        const double handOffCost = *handOff - *frames;
+        std::printf("\nper callback, frames taken off: direct %.0f ns, hand-off %.0f ns\n", directCost,
+                    handOffCost);
+        bench_support::RatioReporter::PrintRatio(
+            "hand-off / direct call",
+            directCost > 0 ? std::optional(handOffCost / directCost) : std::nullopt);
+    } else {
+        bench_support::RatioReporter::PrintRatio("hand-off / direct call", std::nullopt);
     }
     benchmark::Shutdown();
     return 0;

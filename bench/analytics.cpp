@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -252,20 +253,13 @@ BENCHMARK(BM_RawSqliteOneTransaction)
     ->ReportAggregatesOnly(true)
     ->UseRealTime();
 
-// The figure of the run whose name starts with `prefix` (the suffixes name the run's settings).
-double Figure(const std::map<std::string, double>& figures, const std::string& prefix) {
-    for (const auto& [name, value] : figures)
-        if (name.rfind(prefix, 0) == 0) return value;
-    return 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     engine::Log::SetConsoleEnabled(false);
     vyn::VynConfig::SetLogEnable(false);  // as a shipped build runs: no full logging
     benchmark::Initialize(&argc, argv);
-    bench_support::ResultCollector reporter;
+    bench_support::RatioReporter reporter;
     {
         Services services;
         shared = &services;
@@ -279,24 +273,23 @@ int main(int argc, char** argv) {
                   services.byteBrew->outbox().Dropped() + services.facebook->outbox().Dropped();
         shared = nullptr;
     }
-    const double build = Figure(reporter.realTime, "BM_BuildParameters");
-    const double logEvent = Figure(reporter.realTime, "BM_LogEventToFourServices");
-    if (build > 0 && logEvent > 0) {
-        std::printf("\nper event: building five parameters %.0f ns, LogEvent to four services %.0f ns\n",
-                    build, logEvent);
-        std::printf("ratio LogEvent to four services / building the parameters: %.2fx\n", logEvent / build);
-        std::printf(
-            "bytes the main thread wrote while it logged the events: %lld; events the outboxes dropped: "
-            "%zu\n",
-            mainThreadBytes, dropped);
-    }
-    const double outbox = Figure(reporter.itemsPerSecond, "BM_OutboxCommit");
-    const double raw = Figure(reporter.itemsPerSecond, "BM_RawSqliteOneTransaction");
-    if (outbox > 0 && raw > 0) {
-        std::printf("outbox: %.0f events/s committed; raw SQLite in one transaction: %.0f rows/s\n", outbox,
-                    raw);
-        std::printf("ratio outbox time / raw SQLite time: %.2fx\n", raw / outbox);
-    }
+    const std::optional<double> build = reporter.Nanoseconds("BM_BuildParameters");
+    const std::optional<double> logEvent = reporter.Nanoseconds("BM_LogEventToFourServices");
+    std::printf("\n");
+    if (build && logEvent)
+        std::printf("per event: building five parameters %.0f ns, LogEvent to four services %.0f ns\n",
+                    *build, *logEvent);
+    reporter.PrintRatio("LogEvent to four services / building the parameters", "BM_LogEventToFourServices",
+                        "BM_BuildParameters", "(goal <= 5x)");
+    std::printf(
+        "bytes the main thread wrote while it logged the events: %lld; events the outboxes dropped: %zu\n",
+        mainThreadBytes, dropped);
+    const std::optional<double> outbox = reporter.ItemsPerSecond("BM_OutboxCommit");
+    const std::optional<double> raw = reporter.ItemsPerSecond("BM_RawSqliteOneTransaction");
+    if (outbox && raw)
+        std::printf("outbox: %.0f events/s committed; raw SQLite in one transaction: %.0f rows/s\n", *outbox,
+                    *raw);
+    reporter.PrintRatio("outbox time / raw SQLite time", "BM_OutboxCommit", "BM_RawSqliteOneTransaction");
     benchmark::Shutdown();
     return 0;
 }

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -185,21 +186,17 @@ BENCHMARK(BM_Schedule4Producers)->Unit(benchmark::kMillisecond)->Iterations(3)->
 int main(int argc, char** argv) {
     engine::Log::SetConsoleEnabled(false);
     benchmark::Initialize(&argc, argv);
-    bench_support::ResultCollector reporter;
+    bench_support::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto ratio = [&](const std::string& a, const std::string& b) {
-        auto& t = reporter.realTime;
-        if (!t.count(a) || !t.count(b) || t[b] == 0) return -1.0;
-        return t[a] / t[b];
-    };
-    std::printf("\nratio dispatch(8) / direct(8):         %.2fx (goal <= 3x)\n",
-                ratio("BM_Dispatch8Listeners/8", "BM_Direct8Calls"));
-    std::printf("ratio frame(1000) / virtual loop(1000): %.2fx (goal <= 2x)\n",
-                ratio("BM_FrameWith1000Updates", "BM_Plain1000VirtualCalls"));
-    std::printf("ratio frame(1000) / scattered loop(1000): %.2fx\n",
-                ratio("BM_FrameWith1000Updates", "BM_Scattered1000VirtualCalls"));
-    for (auto& [name, value] : reporter.itemsPerSecond)
-        std::printf("schedule, 4 producers: %.2f million enqueues/s (goal >= 2)\n", value / 1e6);
+    std::printf("\n");
+    reporter.PrintRatio("dispatch(8) / direct(8)", "BM_Dispatch8Listeners/8", "BM_Direct8Calls",
+                        "(goal <= 3x)");
+    reporter.PrintRatio("frame(1000) / virtual loop(1000)", "BM_FrameWith1000Updates",
+                        "BM_Plain1000VirtualCalls", "(goal <= 2x)");
+    reporter.PrintRatio("frame(1000) / scattered loop(1000)", "BM_FrameWith1000Updates",
+                        "BM_Scattered1000VirtualCalls");
+    if (const std::optional<double> rate = reporter.ItemsPerSecond("BM_Schedule4Producers"))
+        std::printf("schedule, 4 producers: %.2f million enqueues/s (goal >= 2)\n", *rate / 1e6);
     benchmark::Shutdown();
     return 0;
 }

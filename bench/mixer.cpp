@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -132,19 +133,15 @@ BENCHMARK(BM_Accumulate32Buffers);
 int main(int argc, char** argv) {
     engine::Log::SetConsoleEnabled(false);
     benchmark::Initialize(&argc, argv);
-    bench_support::ResultCollector reporter;
+    bench_support::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto realtime = [&](const std::string& name) {
-        auto& items = reporter.itemsPerSecond;
-        return items.count(name) ? items[name] / kRate : -1.0;
-    };
-    const double baseline = realtime("BM_Accumulate32Buffers");
+    std::printf("\n");
     for (const char* name : {"BM_Mix32Voices", "BM_Mix32VoicesRamping", "BM_Accumulate32Buffers"}) {
-        std::printf("%-24s %8.0fx real time", name, realtime(name));
-        if (baseline > 0 && realtime(name) > 0)
-            std::printf("   cost %.2fx the baseline", baseline / realtime(name));
-        std::printf("\n");
+        if (const std::optional<double> items = reporter.ItemsPerSecond(name))
+            std::printf("%-24s %8.0fx real time\n", name, *items / kRate);
     }
+    reporter.PrintRatio("32 voices / accumulate", "BM_Mix32Voices", "BM_Accumulate32Buffers");
+    reporter.PrintRatio("32 voices ramping / accumulate", "BM_Mix32VoicesRamping", "BM_Accumulate32Buffers");
     std::printf("goal: 32 voices at >= 300x real time on one core\n");
     benchmark::Shutdown();
     return 0;

@@ -2,8 +2,12 @@
 // empty headless frame; and the start of the game up to the first frame of the home screen.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
+
+#include "BenchResults.h"
 
 #include "core/VynConfig.h"
 #include "core/events/EventDispatcher.h"
@@ -88,4 +92,15 @@ BENCHMARK(StartToFirstHomeFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    bench_support::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("\n");
+    reporter.PrintRatio("play frame (6 slots sounding, a drag) / empty frame",
+                        "PlayFrameAllSlotsSoundingWhileDragging", "EmptyFrame");
+    if (const std::optional<double> start = reporter.Nanoseconds("StartToFirstHomeFrame"))
+        std::printf("engine start to the first home frame: %.1f ms\n", *start / 1e6);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,13 +1,16 @@
 // The secure store against what it is made of: SetInt and GetInt next to the same raw AES
 // operations plus one SQLite read, and a frame of 10,000 writes, which must cost one commit.
 #include <benchmark/benchmark.h>
+
 #include <openssl/evp.h>
 #include <sqlite3.h>
+#include "BenchResults.h"
 
 #include <cstdio>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -182,60 +185,25 @@ BENCHMARK(BM_GetInt);
 BENCHMARK(BM_FrameOf10000SetInt)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SetIntCommittedAlone)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-// Prints the console report and keeps each benchmark's time for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    RatioReporter() : ConsoleReporter(OO_Tabular) {}  // no colour codes: the figures go into reports
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration)
-                nanoseconds_[run.benchmark_name()] = run.GetAdjustedRealTime() * Scale(run);
-        }
-    }
-    double Of(const std::string& name) const {
-        const auto it = nanoseconds_.find(name);
-        return it == nanoseconds_.end() ? 0 : it->second;
-    }
-
-private:
-    static double Scale(const Run& run) {
-        switch (run.time_unit) {
-            case benchmark::kMillisecond:
-                return 1e6;
-            case benchmark::kMicrosecond:
-                return 1e3;
-            case benchmark::kSecond:
-                return 1e9;
-            default:
-                return 1;
-        }
-    }
-    std::map<std::string, double> nanoseconds_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    bench_support::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto ratio = [&](const char* measured, const char* baseline, const char* what) {
-        const double base = reporter.Of(baseline);
-        if (base > 0 && reporter.Of(measured) > 0) {
-            std::printf("%-10s %.2fx %s\n", measured + 3, reporter.Of(measured) / base, what);
-        }
-    };
-    ratio("BM_SetInt", "BM_RawBaselineForSetInt", "raw AES + one SQLite read (goal: at most 1.5x)");
-    ratio("BM_GetInt", "BM_RawBaselineForGetInt", "raw AES + one SQLite read (goal: at most 1.5x)");
-    ratio("BM_SetInt", "BM_RawAesForSetInt", "raw AES alone");
-    ratio("BM_GetInt", "BM_RawAesForGetInt", "raw AES alone");
-    const double frame = reporter.Of("BM_FrameOf10000SetInt/real_time");
-    const double alone = reporter.Of("BM_SetIntCommittedAlone/real_time");
-    if (frame > 0 && alone > 0) {
+    std::printf("\n");
+    reporter.PrintRatio("SetInt / raw AES + one SQLite read", "BM_SetInt", "BM_RawBaselineForSetInt",
+                        "(goal: at most 1.5x)");
+    reporter.PrintRatio("GetInt / raw AES + one SQLite read", "BM_GetInt", "BM_RawBaselineForGetInt",
+                        "(goal: at most 1.5x)");
+    reporter.PrintRatio("SetInt / raw AES alone", "BM_SetInt", "BM_RawAesForSetInt");
+    reporter.PrintRatio("GetInt / raw AES alone", "BM_GetInt", "BM_RawAesForGetInt");
+    const std::optional<double> frame = reporter.Nanoseconds("BM_FrameOf10000SetInt");
+    const std::optional<double> alone = reporter.Nanoseconds("BM_SetIntCommittedAlone");
+    if (frame && alone) {
         std::printf(
             "10,000 writes in one frame: %.1f ms; committed one by one they would take about %.0f ms\n",
-            frame / 1e6, alone * 10'000 / 1e6);
+            *frame / 1e6, *alone * 10'000 / 1e6);
     }
     engine::PlayerPrefs::Close();
     benchmark::Shutdown();
