@@ -5,6 +5,8 @@
 // Ratios are printed at the end; they are measurements, not pass/fail checks.
 #include <benchmark/benchmark.h>
 
+#include <pthread.h>
+#include <sched.h>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -54,7 +56,8 @@ struct Sink {
     void OnPing(const ::OnPing& e) { total += e.value; }
 };
 
-void BM_Dispatch8Listeners(benchmark::State& state) {
+// Dispatch of one event to `listeners` listeners.
+void BM_DispatchListeners(benchmark::State& state) {
     engine::HeadlessHost host(QuietConfig());
     std::vector<Sink> sinks(static_cast<size_t>(state.range(0)));
     auto* bus = vyn::EventDispatcher::Instance();
@@ -69,10 +72,10 @@ void BM_Dispatch8Listeners(benchmark::State& state) {
     state.counters["allocs/dispatch"] =
         static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_Dispatch8Listeners)->Arg(8)->Arg(16);
+BENCHMARK(BM_DispatchListeners)->ArgName("listeners")->Arg(8)->Arg(16);
 
-void BM_Direct8Calls(benchmark::State& state) {
-    std::vector<Sink> sinks(8);
+void BM_DirectCalls(benchmark::State& state) {
+    std::vector<Sink> sinks(static_cast<size_t>(state.range(0)));
     // The same callables the bus holds, called directly through their function pointers.
     std::vector<vyn::Listener<const OnPing&>> calls;
     for (auto& sink : sinks)
@@ -84,7 +87,7 @@ void BM_Direct8Calls(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_Direct8Calls);
+BENCHMARK(BM_DirectCalls)->ArgName("listeners")->Arg(8)->Arg(16);
 
 class Empty : public engine::Component {
 protected:
@@ -154,17 +157,34 @@ void BM_Scattered1000VirtualCalls(benchmark::State& state) {
 }
 BENCHMARK(BM_Scattered1000VirtualCalls);
 
+// Pins the calling thread to `core`; false where the system does not allow it.
+bool PinToCore(unsigned core) {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    CPU_SET(core, &set);
+    return pthread_setaffinity_np(pthread_self(), sizeof(set), &set) == 0;
+}
+
+// Four threads hand tasks to the main thread at once: all on one core (their turns on the
+// scheduler's lock never overlap) or each on a core of its own (they contend for it).
 void BM_Schedule4Producers(benchmark::State& state) {
     constexpr int kProducers = 4;
     constexpr int kPerProducer = 250000;
+    const bool separateCores = state.range(0) != 0;
+    if (separateCores && std::thread::hardware_concurrency() < kProducers) {
+        state.SkipWithError("fewer cores than producers");
+        return;
+    }
     engine::HeadlessHost host(QuietConfig());
     vyn::Excutor::Instance();
     host.Step();
+    std::atomic<bool> pinned{true};
     for (auto _ : state) {
         std::atomic<int> counter{0};
         std::vector<std::thread> producers;
         for (int p = 0; p < kProducers; ++p) {
-            producers.emplace_back([&counter] {
+            producers.emplace_back([&counter, &pinned, p, separateCores] {
+                if (!PinToCore(separateCores ? static_cast<unsigned>(p) : 0u)) pinned = false;
                 for (int i = 0; i < kPerProducer; ++i)
                     vyn::Excutor::Schedule([&counter] { ++counter; }, 0, false);
             });
@@ -177,9 +197,16 @@ void BM_Schedule4Producers(benchmark::State& state) {
             host.Step();
         state.ResumeTiming();
     }
+    if (!pinned) state.SkipWithError("the producers could not be pinned to cores");
     state.SetItemsProcessed(state.iterations() * kProducers * kPerProducer);
 }
-BENCHMARK(BM_Schedule4Producers)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_Schedule4Producers)
+    ->ArgName("separate_cores")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
 
 }  // namespace
 
@@ -189,14 +216,20 @@ int main(int argc, char** argv) {
     bench_support::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\n");
-    reporter.PrintRatio("dispatch(8) / direct(8)", "BM_Dispatch8Listeners/8", "BM_Direct8Calls",
-                        "(goal <= 3x)");
+    reporter.PrintRatio("dispatch(8) / direct(8)", "BM_DispatchListeners/listeners:8",
+                        "BM_DirectCalls/listeners:8", "(goal <= 3x)");
+    reporter.PrintRatio("dispatch(16) / direct(16)", "BM_DispatchListeners/listeners:16",
+                        "BM_DirectCalls/listeners:16");
     reporter.PrintRatio("frame(1000) / virtual loop(1000)", "BM_FrameWith1000Updates",
                         "BM_Plain1000VirtualCalls", "(goal <= 2x)");
     reporter.PrintRatio("frame(1000) / scattered loop(1000)", "BM_FrameWith1000Updates",
                         "BM_Scattered1000VirtualCalls");
-    if (const std::optional<double> rate = reporter.ItemsPerSecond("BM_Schedule4Producers"))
-        std::printf("schedule, 4 producers: %.2f million enqueues/s (goal >= 2)\n", *rate / 1e6);
+    for (const char* cores : {"0", "1"}) {
+        const std::string name = std::string("BM_Schedule4Producers/separate_cores:") + cores;
+        if (const std::optional<double> rate = reporter.ItemsPerSecond(name))
+            std::printf("schedule, 4 producers %s: %.2f million enqueues/s (goal >= 2)\n",
+                        cores[0] == '1' ? "on separate cores" : "on one core", *rate / 1e6);
+    }
     benchmark::Shutdown();
     return 0;
 }
