@@ -4,7 +4,7 @@
 // computed one, else the median of the runs it reported, so that a single run counts as it is),
 // so that the program can print ratios of medians against a baseline measured in the same run.
 // Figures are kept by the benchmark's name without the iteration, repetition, minimum-time and
-// real-time parts ("BM_Dispatch8Listeners/8", "BM_OutboxCommit"), whatever flags the run got.
+// real-time parts ("BM_DispatchListeners/listeners:8", "BM_OutboxCommit"), whatever flags the run got.
 #include <algorithm>
 #include <cstdio>
 #include <map>
