@@ -1,10 +1,15 @@
-// The mixer's render cost with 32 voices at 48 kHz stereo, against a baseline measured in the
-// same run: a plain accumulate of the same samples from the same kind of buffers.
+// The mixer's render cost with 32 voices at 48 kHz stereo, against baselines measured in the same
+// run: the best accumulate the compiler vectorises of the same samples with a gain per voice, and
+// SDL2's own mixing call over the same voices.
 //   BM_Mix32Voices          32 looping voices at steady volumes (16 stereo, 16 mono clips)
 //   BM_Mix32VoicesRamping   the same with every voice's volume ramping at the start of every block
-//   BM_Accumulate32Buffers  out += in for 16 stereo and 16 mono buffers, 512 frames
-// Printed at the end: each one's speed as a multiple of real time, and the mixer's cost over the
-// baseline's. Measurements, not pass/fail checks (the goal is at least 300x real time).
+//   BM_Accumulate32Buffers  out += gain * in for 16 stereo and 16 mono buffers, 512 frames, through
+//                           pointers that cannot alias, so that the loops are vectorised
+//   BM_SdlMix32Voices       SDL_MixAudioFormat of the same 32 voices (the mono ones made stereo
+//                           beforehand, as SDL mixes only like formats)
+// Printed at the end: each one's speed as a multiple of real time, and the ratios. Measurements,
+// not pass/fail checks (the goal is at least 300x real time).
+#include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -12,10 +17,12 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "BenchResults.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/audio/Mixer.h"
 #include "engine/core/Log.h"
 
@@ -98,8 +105,21 @@ void BM_Mix32VoicesRamping(benchmark::State& state) {
 }
 BENCHMARK(BM_Mix32VoicesRamping);
 
+void AccumulateStereo(float* __restrict dst, const float* __restrict src, float gain, int frames) {
+    for (int k = 0; k < 2 * frames; ++k)
+        dst[k] += gain * src[k];
+}
+
+void AccumulateMono(float* __restrict dst, const float* __restrict src, float gain, int frames) {
+    for (int k = 0; k < frames; ++k) {
+        const float sample = gain * src[k];
+        dst[2 * k] += sample;
+        dst[2 * k + 1] += sample;
+    }
+}
+
 void BM_Accumulate32Buffers(benchmark::State& state) {
-    // The mixer's voices without gains, ramps, wraps or commands: 16 stereo and 16 mono buffers.
+    // The mixer's voices without ramps, wraps or commands: 16 stereo and 16 mono buffers.
     std::vector<std::vector<float>> buffers;
     for (int v = 0; v < kVoices; ++v)
         buffers.emplace_back(static_cast<size_t>(kClipFrames * (v % 2 == 0 ? 2 : 1)), 0.1f);
@@ -107,19 +127,13 @@ void BM_Accumulate32Buffers(benchmark::State& state) {
     std::int64_t frame = 0;
     for (auto _ : state) {
         std::fill(out.begin(), out.end(), 0.0f);
-        float* dst = out.data();
         for (int v = 0; v < kVoices; ++v) {
-            if (v % 2 == 0) {
-                const float* src = buffers[static_cast<size_t>(v)].data() + 2 * frame;
-                for (int k = 0; k < 2 * kBlock; ++k)
-                    dst[k] += src[k];
-            } else {
-                const float* src = buffers[static_cast<size_t>(v)].data() + frame;
-                for (int k = 0; k < kBlock; ++k) {
-                    dst[2 * k] += src[k];
-                    dst[2 * k + 1] += src[k];
-                }
-            }
+            const float gain = 0.5f + 0.01f * static_cast<float>(v);
+            const std::vector<float>& buffer = buffers[static_cast<size_t>(v)];
+            if (v % 2 == 0)
+                AccumulateStereo(out.data(), buffer.data() + 2 * frame, gain, kBlock);
+            else
+                AccumulateMono(out.data(), buffer.data() + frame, gain, kBlock);
         }
         frame = (frame + kBlock) % (kClipFrames - kBlock);
         benchmark::DoNotOptimize(out.data());
@@ -127,6 +141,38 @@ void BM_Accumulate32Buffers(benchmark::State& state) {
     ReportFrames(state);
 }
 BENCHMARK(BM_Accumulate32Buffers);
+
+void BM_SdlMix32Voices(benchmark::State& state) {
+    const auto clips = MakeClips();
+    std::vector<std::vector<float>> stereo;  // every clip as interleaved stereo
+    for (const auto& clip : clips) {
+        const std::span<const float> samples = clip->samples();
+        if (clip->channels() == 2) {
+            stereo.emplace_back(samples.begin(), samples.end());
+            continue;
+        }
+        std::vector<float> both(2 * samples.size());
+        for (size_t i = 0; i < samples.size(); ++i)
+            both[2 * i] = both[2 * i + 1] = samples[i];
+        stereo.push_back(std::move(both));
+    }
+    std::vector<float> out(2 * kBlock);
+    constexpr Uint32 kBytes = 2 * kBlock * sizeof(float);
+    std::int64_t frame = 0;
+    for (auto _ : state) {
+        std::fill(out.begin(), out.end(), 0.0f);
+        for (int v = 0; v < kVoices; ++v) {
+            const int volume = static_cast<int>(SDL_MIX_MAXVOLUME * (0.5f + 0.01f * static_cast<float>(v)));
+            const float* src = stereo[static_cast<size_t>(v)].data() + 2 * frame;
+            SDL_MixAudioFormat(reinterpret_cast<Uint8*>(out.data()), reinterpret_cast<const Uint8*>(src),
+                               AUDIO_F32SYS, kBytes, volume);
+        }
+        frame = (frame + kBlock) % (kClipFrames - kBlock);
+        benchmark::DoNotOptimize(out.data());
+    }
+    ReportFrames(state);
+}
+BENCHMARK(BM_SdlMix32Voices);
 
 }  // namespace
 
@@ -136,12 +182,17 @@ int main(int argc, char** argv) {
     bench_support::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\n");
-    for (const char* name : {"BM_Mix32Voices", "BM_Mix32VoicesRamping", "BM_Accumulate32Buffers"}) {
+    for (const char* name :
+         {"BM_Mix32Voices", "BM_Mix32VoicesRamping", "BM_Accumulate32Buffers", "BM_SdlMix32Voices"}) {
         if (const std::optional<double> items = reporter.ItemsPerSecond(name))
             std::printf("%-24s %8.0fx real time\n", name, *items / kRate);
     }
-    reporter.PrintRatio("32 voices / accumulate", "BM_Mix32Voices", "BM_Accumulate32Buffers");
-    reporter.PrintRatio("32 voices ramping / accumulate", "BM_Mix32VoicesRamping", "BM_Accumulate32Buffers");
+    reporter.PrintRatio("32 voices / vectorised accumulate", "BM_Mix32Voices", "BM_Accumulate32Buffers",
+                        "(goal <= 1.3x)");
+    reporter.PrintRatio("32 voices ramping / vectorised accumulate", "BM_Mix32VoicesRamping",
+                        "BM_Accumulate32Buffers");
+    reporter.PrintRatio("SDL_MixAudioFormat / 32 voices", "BM_SdlMix32Voices", "BM_Mix32Voices",
+                        "(goal >= 3x)");
     std::printf("goal: 32 voices at >= 300x real time on one core\n");
     benchmark::Shutdown();
     return 0;
