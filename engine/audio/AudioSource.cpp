@@ -23,14 +23,14 @@ void AudioSource::SetVolume(float volume) {
 }
 
 void AudioSource::Play() {
-    Start(kWithBatch);
+    StartAt(kWithBatch);
 }
 
 void AudioSource::PlayScheduled(std::int64_t sample) {
-    Start(std::max<std::int64_t>(sample, 0));
+    StartAt(std::max<std::int64_t>(sample, 0));
 }
 
-void AudioSource::Start(std::int64_t sample) {
+void AudioSource::StartAt(std::int64_t sample) {
     AudioSystem* system = AudioSystem::Current();
     if (!system || !clip_) return;
     const std::int64_t startFrame = HasVoice() ? 0 : pendingFrame_;

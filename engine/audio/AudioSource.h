@@ -60,7 +60,8 @@ protected:
     void OnDestroy() override;
 
 private:
-    void Start(std::int64_t sample);
+    // Starts the clip on `sample` of the mix (or with the batch of this frame).
+    void StartAt(std::int64_t sample);
     bool HasVoice() const;
     void LearnStartSample() const;
     // The clip at the system's rate, converted once rather than on every play.
