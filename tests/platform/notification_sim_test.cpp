@@ -299,7 +299,7 @@ TEST_F(NotificationSimTest, ThePermissionIsAnsweredAsTheSettingsSayAndADenialBlo
     }
 }
 
-TEST_F(NotificationSimTest, TheReceivedNoticeComesOnlyInTheForegroundAndStopsOnceRemoved) {
+TEST_F(NotificationSimTest, TheReceivedNoticeComesOnTheSdkThreadOnlyInTheForegroundAndStopsOnceRemoved) {
     NotificationCenterSim& center = Start(kMorning);
     std::atomic<int> first{0}, second{0};
     const auto firstId = center.AddReceivedListener([&](const ReceivedNotification&) { ++first; });
