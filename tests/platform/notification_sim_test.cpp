@@ -278,7 +278,7 @@ TEST_F(NotificationSimTest, ThePermissionIsAnsweredAsTheSettingsSayAndADenialBlo
             const auto dialog = SheetNamed(NotificationCenterSim::kPermissionSheetName);
             ASSERT_TRUE(dialog);
             EXPECT_EQ(dialog->kind, platform::sim::SheetKind::Dialog);
-            EXPECT_EQ(dialog->title, "Allow Tonkle to send you notifications?");
+            EXPECT_EQ(dialog->lines, std::vector<std::string>{"Allow Tonkle to send you notifications?"});
             ASSERT_TRUE(SimScreen::Get().Press(NotificationCenterSim::kPermissionSheetName, c.press));
             EXPECT_FALSE(SheetNamed(NotificationCenterSim::kPermissionSheetName));
         } else {

@@ -274,8 +274,8 @@ std::shared_ptr<notifications::PermissionRequest> NotificationCenterSim::Request
     if (permissionSheet_) return request;  // the dialog is up already: it answers the first request
     Sheet sheet{.kind = SheetKind::Dialog,
                 .name = kPermissionSheetName,
-                .title = "Allow Tonkle to send you notifications?",
-                .lines = {},
+                .title = "Notifications",
+                .lines = {"Allow Tonkle to send you notifications?"},
                 .buttons = {{kAllowButton, "Allow"}, {kDenyButton, "Don't allow"}}};
     std::weak_ptr<NotificationCenterSim> self = weak_from_this();
     permissionSheet_ = SimScreen::Get().Show(std::move(sheet), [self, request](const std::string& button) {

@@ -12,7 +12,7 @@
 // kept among the shown ones until dismissed or cancelled, and raises the received notice while the
 // app is in the foreground. Without the user's permission it is not shown ("blocked").
 // The permission is answered after a delay, or asked on a Dialog sheet "NotificationPermission"
-// (buttons "Allow" and "DontAllow").
+// ("Allow Tonkle to send you notifications?", buttons "Allow" and "DontAllow").
 //
 // Everything it does is journalled in sim/notifications.jsonl, each record with the device's time
 // ("deviceTime"): "permissionRequest", "permission", "initialize", "channel", "schedule",
