@@ -274,18 +274,25 @@ TEST_F(NotificationSimTest, ThePermissionIsAnsweredAsTheSettingsSayAndADenialBlo
         const auto request = center.RequestPermission();
         center.Advance(seconds(1));
         EXPECT_EQ(request->Status(), PermissionStatus::RequestPending);
+        const auto second = center.RequestPermission();  // while the first waits
         if (c.press) {
             const auto dialog = SheetNamed(NotificationCenterSim::kPermissionSheetName);
             ASSERT_TRUE(dialog);
             EXPECT_EQ(dialog->kind, platform::sim::SheetKind::Dialog);
             EXPECT_EQ(dialog->lines, std::vector<std::string>{"Allow Tonkle to send you notifications?"});
+            int dialogs = 0;
+            for (const auto& [id, sheet] : SimScreen::Get().Snapshot())
+                dialogs += sheet.name == NotificationCenterSim::kPermissionSheetName;
+            EXPECT_EQ(dialogs, 1);
             ASSERT_TRUE(SimScreen::Get().Press(NotificationCenterSim::kPermissionSheetName, c.press));
             EXPECT_FALSE(SheetNamed(NotificationCenterSim::kPermissionSheetName));
         } else {
             center.Advance(seconds(1));
         }
         EXPECT_EQ(request->Status(), c.status);
+        EXPECT_EQ(second->Status(), c.status) << "one answer settles both";
         EXPECT_EQ(center.RequestPermission()->Status(), c.status) << "asked once per run";
+        EXPECT_EQ(Records("permission").size(), 1u);
 
         std::vector<int> received;
         center.AddReceivedListener([&](const ReceivedNotification& data) { received.push_back(data.id); });

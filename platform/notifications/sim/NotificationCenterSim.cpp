@@ -264,38 +264,38 @@ std::shared_ptr<notifications::PermissionRequest> NotificationCenterSim::Request
     Record({{"event", "permissionRequest"}});
     if (answered_) return std::make_shared<Request>(*answered_);
     auto request = std::make_shared<Request>(PermissionStatus::RequestPending);
+    waiting_.push_back(request);
     if (settings_.permission != NotificationPermissionAnswer::Ask) {
         const PermissionStatus status = settings_.permission == NotificationPermissionAnswer::Granted
                                             ? PermissionStatus::Allowed
                                             : PermissionStatus::Denied;
-        thread_.Post(settings_.permissionDelay, [this, request, status] { Answer(request, status); });
+        thread_.Post(settings_.permissionDelay, [this, status] { Answer(status); });
         return request;
     }
-    if (permissionSheet_) return request;  // the dialog is up already: it answers the first request
+    if (permissionSheet_) return request;  // the dialog is up already: its answer serves every request
     Sheet sheet{.kind = SheetKind::Dialog,
                 .name = kPermissionSheetName,
                 .title = "Notifications",
                 .lines = {"Allow Tonkle to send you notifications?"},
                 .buttons = {{kAllowButton, "Allow"}, {kDenyButton, "Don't allow"}}};
     std::weak_ptr<NotificationCenterSim> self = weak_from_this();
-    permissionSheet_ = SimScreen::Get().Show(std::move(sheet), [self, request](const std::string& button) {
+    permissionSheet_ = SimScreen::Get().Show(std::move(sheet), [self](const std::string& button) {
         if (auto simulator = self.lock())
-            simulator->Answer(request,
-                              button == kAllowButton ? PermissionStatus::Allowed : PermissionStatus::Denied);
+            simulator->Answer(button == kAllowButton ? PermissionStatus::Allowed : PermissionStatus::Denied);
     });
     return request;
 }
 
-void NotificationCenterSim::Answer(const std::shared_ptr<Request>& request, PermissionStatus status) {
-    {
-        std::lock_guard lock(mutex_);
-        if (answered_) status = *answered_;  // a dialog answers once
-        answered_ = status;
-        if (permissionSheet_) SimScreen::Get().Remove(permissionSheet_);
-        permissionSheet_ = 0;
-        Record({{"event", "permission"}, {"status", notifications::ToString(status)}});
-    }
-    request->Set(status);
+// The first answer of the run stands; it settles every request still waiting.
+void NotificationCenterSim::Answer(PermissionStatus status) {
+    std::lock_guard lock(mutex_);
+    if (!answered_) Record({{"event", "permission"}, {"status", notifications::ToString(status)}});
+    if (!answered_) answered_ = status;
+    if (permissionSheet_) SimScreen::Get().Remove(permissionSheet_);
+    permissionSheet_ = 0;
+    for (const std::shared_ptr<Request>& request : waiting_)
+        request->Set(*answered_);
+    waiting_.clear();
 }
 
 bool NotificationCenterSim::Initialize() {

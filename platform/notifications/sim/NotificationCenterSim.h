@@ -135,7 +135,7 @@ private:
     void ShowToast(const Scheduled& notification);
     void HideToast(std::uint64_t generation);
     void OnToastPressed();
-    void Answer(const std::shared_ptr<Request>& request, notifications::PermissionStatus status);
+    void Answer(notifications::PermissionStatus status);
     void Deliver(const notifications::ReceivedNotification& received);
     void Record(nlohmann::ordered_json fields);
     std::chrono::system_clock::time_point DeviceNow() const;
@@ -151,6 +151,7 @@ private:
     int nextId_ = 1;
     bool foreground_ = true;
     std::optional<notifications::PermissionStatus> answered_;  // the user's answer in this run
+    std::vector<std::shared_ptr<Request>> waiting_;            // requests not yet answered
     SimScreen::SheetId toastSheet_ = 0;
     int toastNotification_ = 0;
     std::uint64_t toastGeneration_ = 0;
