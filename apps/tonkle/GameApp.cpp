@@ -2,6 +2,7 @@
 
 #include "AdSimulators.h"
 #include "AnalyticsSimulators.h"
+#include "NotificationSimulators.h"
 
 #include <chrono>
 #include <cstdio>
@@ -202,6 +203,7 @@ int RunGame(const GameOptions& options) {
                                             .autoCloseSeconds = options.adsAutoClose,
                                             .fillRate = options.adsFillRate,
                                             .seed = options.adsSeed});
+    const NotificationSimulators notifications(host->engine(), {headless != nullptr, options.deviceClock});
     std::optional<StartupTimings> timings;
     if (options.printTimings) timings.emplace(host->engine(), options.started);
     vyn::tonkle::RegisterGame();

@@ -11,6 +11,7 @@
 #include "KernelDemo.h"
 #include "MixDemo.h"
 #include "engine/host/sdl/OpenHost.h"
+#include "platform/notifications/sim/NotificationCenterSim.h"
 #include "platform/reachability/Reachability.h"
 
 int main(int argc, char** argv) {
@@ -56,6 +57,15 @@ int main(int argc, char** argv) {
                    "A seed for the simulated ad networks, so that they decide alike every run (else their "
                    "settings files)")
         ->check(CLI::PositiveNumber);
+    app.add_option("--device-clock", game.deviceClock,
+                   "Where the simulated device's wall clock starts, as a UTC time such as "
+                   "2027-01-01T09:00:00Z (else sim/notifications.json in the data folder, else now)")
+        ->check(CLI::Validator(
+            [](const std::string& text) {
+                return platform::sim::ParseUtcTime(text) ? std::string()
+                                                         : "not a UTC time such as 2027-01-01T09:00:00Z";
+            },
+            "UTC TIME"));
     app.add_flag("--timings", game.printTimings,
                  "Print when the first frame and the first frame of the home screen were drawn");
     CLI11_PARSE(app, argc, argv);
