@@ -50,7 +50,9 @@ engine::Routine InAppReview::IERequestReview(std::function<void()> callback) {
     auto requested = std::make_shared<Answer>();
     manager->RequestReviewFlow(
         [requested](ReviewErrorCode error, PlayReviewInfo info) { Deliver(requested, error, info); });
-    co_await engine::WaitUntil{[requested] { return requested->done; }};
+    // Named, not a temporary of the co_await: the wait is read across the suspension.
+    const engine::WaitUntil requestAnswered([answer = requested.get()] { return answer->done; });
+    co_await requestAnswered;
     if (requested->error != ReviewErrorCode::NoError) {
         Logs::LogError("[IAR] " + std::string(platform::review::ToString(requested->error)));
         isRequesting = false;
@@ -61,7 +63,8 @@ engine::Routine InAppReview::IERequestReview(std::function<void()> callback) {
     auto launched = std::make_shared<Answer>();
     manager->LaunchReviewFlow(requested->info,
                               [launched](ReviewErrorCode error) { Deliver(launched, error, {}); });
-    co_await engine::WaitUntil{[launched] { return launched->done; }};
+    const engine::WaitUntil launchAnswered([answer = launched.get()] { return answer->done; });
+    co_await launchAnswered;
     if (launched->error != ReviewErrorCode::NoError) {
         Logs::LogError("[IAR] " + std::string(platform::review::ToString(launched->error)));
         isRequesting = false;
