@@ -221,7 +221,7 @@ void RatePopup::OpenPopup() {
     starSelectedIdx_ = 0;
     if (mainPopup) mainPopup->SetActive(true);
     if (closeButton) closeButton->gameObject().SetActive(false);
-    if (rateButton) rateButton->SetInteractable(false);
+    SetRatePressable(false);
     showClose_ = StartRoutine(IEShowCloseButton());
 }
 
@@ -251,6 +251,13 @@ void RatePopup::SetStarTappable(size_t index, bool tappable) {
     if (auto* button = rateStars[index]->GetComponent<engine::Button>()) button->SetInteractable(tappable);
 }
 
+void RatePopup::SetRatePressable(bool pressable) {
+    if (!rateButton) return;
+    rateButton->SetInteractable(pressable);
+    // A button that takes no press is drawn faded.
+    if (engine::Image* image = rateButton->targetGraphic()) image->SetAlpha(pressable ? 1 : 0.5f);
+}
+
 bool RatePopup::RateButtonShown() const {
     return rateButton && rateButton->gameObject().activeInHierarchy();
 }
@@ -264,7 +271,7 @@ void RatePopup::OnClickStartButton(int index) {
         rateStars[j]->SetMaterial(static_cast<int>(j) > index ? grayScale : nullptr);
     }
     if (!confirmsByItself) {
-        rateButton->SetInteractable(true);
+        SetRatePressable(true);
         return;
     }
     if (confirm_) StopRoutine(confirm_);

@@ -68,6 +68,7 @@ private:
     void ResetStars();
     void SetStarTappable(size_t index, bool tappable);
     bool RateButtonShown() const;
+    void SetRatePressable(bool pressable);
     // Stops the delayed steps of the popup that is closing or opening again.
     void StopPending();
     void OpenPopup();
