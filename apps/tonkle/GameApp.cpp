@@ -2,6 +2,7 @@
 
 #include "AdSimulators.h"
 #include "AnalyticsSimulators.h"
+#include "ReviewSimulators.h"
 
 #include <chrono>
 #include <cstdio>
@@ -200,6 +201,7 @@ int RunGame(const GameOptions& options) {
     const AnalyticsSimulators analytics(host->engine(), {headless != nullptr, options.collector});
     const AdSimulators ads(host->engine(),
                            {.headless = headless != nullptr, .autoCloseSeconds = options.adsAutoClose});
+    const ReviewSimulators review(host->engine(), options.review, headless != nullptr);
     std::optional<StartupTimings> timings;
     if (options.printTimings) timings.emplace(host->engine(), options.started);
     vyn::tonkle::RegisterGame();

@@ -12,6 +12,7 @@
 #include "MixDemo.h"
 #include "engine/host/sdl/OpenHost.h"
 #include "platform/reachability/Reachability.h"
+#include "platform/review/ReviewManager.h"
 
 int main(int argc, char** argv) {
     const auto started = std::chrono::steady_clock::now();
@@ -56,6 +57,22 @@ int main(int argc, char** argv) {
                    "A seed for the simulated ad networks, so that they decide alike every run (else their "
                    "settings files)")
         ->check(CLI::PositiveNumber);
+    const std::vector<std::string> reviewCodes(platform::review::kReviewErrorCodeNames.begin() + 1,
+                                               platform::review::kReviewErrorCodeNames.end());
+    app.add_option("--review-request-error", game.review.requestError,
+                   "The error every simulated store review request answers with (else sim/review.json in "
+                   "the data folder)")
+        ->check(CLI::IsMember(reviewCodes));
+    app.add_option("--review-launch-error", game.review.launchError,
+                   "The error every launch of the simulated store review flow answers with (else "
+                   "sim/review.json)")
+        ->check(CLI::IsMember(reviewCodes));
+    app.add_option("--review-quota", game.review.quotaSheets,
+                   "How many review sheets the simulated store shows per period; over it a launch shows "
+                   "nothing (else sim/review.json)")
+        ->check(CLI::Range(0, 1000));
+    app.add_flag("--review-reset-quota", game.review.resetQuota,
+                 "Forget the review sheets the simulated store showed in earlier runs");
     app.add_flag("--timings", game.printTimings,
                  "Print when the first frame and the first frame of the home screen were drawn");
     CLI11_PARSE(app, argc, argv);
