@@ -3,6 +3,7 @@
 #include "AdSimulators.h"
 #include "AnalyticsSimulators.h"
 #include "NotificationSimulators.h"
+#include "ReviewSimulators.h"
 
 #include <chrono>
 #include <cstdio>
@@ -204,6 +205,7 @@ int RunGame(const GameOptions& options) {
                                             .fillRate = options.adsFillRate,
                                             .seed = options.adsSeed});
     const NotificationSimulators notifications(host->engine(), {headless != nullptr, options.deviceClock});
+    const ReviewSimulators review(host->engine(), options.review, headless != nullptr);
     std::optional<StartupTimings> timings;
     if (options.printTimings) timings.emplace(host->engine(), options.started);
     vyn::tonkle::RegisterGame();

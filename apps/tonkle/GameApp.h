@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "ReviewSimulators.h"
+
 namespace tonkle_app {
 
 struct GameOptions {
@@ -27,6 +29,7 @@ struct GameOptions {
     // `started` and as wall-clock times (to compare with the process's own start). A headless run
     // draws no frames: it reports its frames' render phases.
     bool printTimings = false;
+    ReviewSimulatorOptions review;  // the simulated store review service
     std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
 };
 

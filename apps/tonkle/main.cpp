@@ -13,6 +13,7 @@
 #include "engine/host/sdl/OpenHost.h"
 #include "platform/notifications/sim/NotificationCenterSim.h"
 #include "platform/reachability/Reachability.h"
+#include "platform/review/ReviewManager.h"
 
 int main(int argc, char** argv) {
     const auto started = std::chrono::steady_clock::now();
@@ -66,6 +67,22 @@ int main(int argc, char** argv) {
                                                          : "not a UTC time such as 2027-01-01T09:00:00Z";
             },
             "UTC TIME"));
+    const std::vector<std::string> reviewCodes(platform::review::kReviewErrorCodeNames.begin() + 1,
+                                               platform::review::kReviewErrorCodeNames.end());
+    app.add_option("--review-request-error", game.review.requestError,
+                   "The error every simulated store review request answers with (else sim/review.json in "
+                   "the data folder)")
+        ->check(CLI::IsMember(reviewCodes));
+    app.add_option("--review-launch-error", game.review.launchError,
+                   "The error every launch of the simulated store review flow answers with (else "
+                   "sim/review.json)")
+        ->check(CLI::IsMember(reviewCodes));
+    app.add_option("--review-quota", game.review.quotaSheets,
+                   "How many review sheets the simulated store shows per period; over it a launch shows "
+                   "nothing (else sim/review.json)")
+        ->check(CLI::Range(0, 1000));
+    app.add_flag("--review-reset-quota", game.review.resetQuota,
+                 "Forget the review sheets the simulated store showed in earlier runs");
     app.add_flag("--timings", game.printTimings,
                  "Print when the first frame and the first frame of the home screen were drawn");
     CLI11_PARSE(app, argc, argv);

@@ -25,6 +25,9 @@ struct SheetButton {
     bool enabled = true;
     // In the top-right corner of the sheet (a full-screen ad's close) instead of the row of buttons.
     bool corner = false;
+    // Dialogs, cards and boxes lay their buttons in rows by this number, the lowest row on top
+    // (a row of stars above "Submit"); banners and toasts keep one row.
+    int row = 0;
 
     bool operator==(const SheetButton&) const = default;
 };

@@ -99,7 +99,7 @@ protected:
     // it with every flag set).
     void Launch(const nlohmann::json& config, std::function<void(vyn::Bootstrap&)> configure = nullptr) {
         engine::Resources::RegisterData(BootstrapConfig::kResourcePath, config);
-        engine::Resources::RegisterTemplate("RatePopup/RatePopup", vyn::RatePopup::DefaultTemplate());
+        engine::Resources::RegisterTemplate("RatePopup/RatePopup", RatePopup::DefaultTemplate());
         auto& scenes = engine::SceneManager::Current();
         scenes.Register(0, "Loading", nullptr);
         if (configure) {
@@ -213,7 +213,7 @@ TEST_F(StartUp, StartsTheServicesInOrderEachBehindItsFlag) {
             if (flag) bootstrap.*flag = false;
         });
         Advance(4.9);
-        EXPECT_FALSE(vyn::RatePopup::Initialized()) << "not before five seconds";
+        EXPECT_FALSE(RatePopup::Initialized()) << "not before five seconds";
         Advance(0.2);
         EXPECT_EQ(SurvivingRoots(), c.services);
     }

@@ -43,6 +43,8 @@ Canvas adBadge();
 Canvas button();
 Canvas roundButton();
 Canvas panel();
+// A five-pointed gold star with the ink outline, for the rating popup.
+Canvas ratingStar();
 // "home", "restart", "settings", "mute", "unmute", "remove", "music", "sound", "vibrate".
 Canvas interfaceIcon(const std::string& name);
 const std::vector<std::string>& interfaceIconNames();

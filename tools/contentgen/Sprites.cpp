@@ -305,6 +305,15 @@ Canvas panel() {
     return c;
 }
 
+Canvas ratingStar() {
+    Canvas c(160, 160);
+    const Shape shape = star({80.0f, 84.0f}, 72.0f, 30.0f, 5, 0.0f);
+    c.fillOutlined(shape, verticalGradient(rgb(0xFFE46B), rgb(0xFFA51F), 12.0f, 150.0f), kInk, 6.0f);
+    // A soft shine on the upper arms.
+    c.fill(star({72.0f, 70.0f}, 30.0f, 12.0f, 5, 0.0f), withAlpha(kWhite, 0.35f), 3.0f);
+    return c;
+}
+
 namespace {
 
 Shape speaker(float dx) {

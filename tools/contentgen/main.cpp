@@ -84,6 +84,7 @@ void writeInterfacePictures(const fs::path& out) {
     button().savePng(ui / "button.png");
     roundButton().savePng(ui / "button_round.png");
     panel().savePng(ui / "panel.png");
+    ratingStar().savePng(ui / "star.png");
     logo().savePng(ui / "logo.png");
     for (const std::string& name : interfaceIconNames()) {
         interfaceIcon(name).savePng(ui / ("icon_" + name + ".png"));

@@ -112,9 +112,24 @@ float TitleHeight(const Sheet& sheet, const Style& style) {
 float LineHeight(const std::string& line, const Style& style, float width) {
     return static_cast<float>(Rows(line, style.line, width)) * style.line * 1.3f;
 }
-bool HasRow(const Sheet& sheet) {
-    return std::any_of(sheet.buttons.begin(), sheet.buttons.end(),
-                       [](const SheetButton& b) { return !b.corner; });
+// The buttons that are not in a corner, by row, the top row first.
+std::vector<std::vector<const SheetButton*>> ButtonRows(const Sheet& sheet) {
+    std::vector<int> numbers;
+    for (const SheetButton& button : sheet.buttons)
+        if (!button.corner) numbers.push_back(button.row);
+    std::sort(numbers.begin(), numbers.end());
+    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+    std::vector<std::vector<const SheetButton*>> rows(numbers.size());
+    for (const SheetButton& button : sheet.buttons) {
+        if (button.corner) continue;
+        const auto at = std::lower_bound(numbers.begin(), numbers.end(), button.row) - numbers.begin();
+        rows[static_cast<size_t>(at)].push_back(&button);
+    }
+    return rows;
+}
+float RowsHeight(size_t rows, const Style& style) {
+    if (rows == 0) return 0;
+    return static_cast<float>(rows) * style.buttonHeight + static_cast<float>(rows - 1) * style.pad / 2;
 }
 
 // The height a panel needs for the sheet's title, lines and row of buttons.
@@ -123,7 +138,8 @@ float PanelHeight(const Sheet& sheet, const Style& style, float width) {
     float height = 2 * style.pad + TitleHeight(sheet, style);
     for (const std::string& line : sheet.lines)
         height += LineHeight(line, style, textWidth);
-    if (HasRow(sheet)) height += style.pad + style.buttonHeight;
+    const size_t rows = ButtonRows(sheet).size();
+    if (rows > 0) height += style.pad + RowsHeight(rows, style);
     return height;
 }
 
@@ -144,8 +160,8 @@ void AddButton(GameObject* sheetRoot, SimScreen::SheetId id, const SheetButton& 
           std::min(fontSize, fitting), Dimmed(Color::white(), button.enabled), TextAnchor::MiddleCenter);
 }
 
-// The title and lines from `textTop` down, the row of buttons centred at the box's bottom and the
-// corner buttons in its top-right corner.
+// The title and lines from `textTop` down, the rows of buttons centred at the box's bottom (the
+// last row lowest) and the corner buttons in its top-right corner.
 void AddContents(GameObject* root, SimScreen::SheetId id, const Sheet& sheet, Rect box, float textTop,
                  const Style& style) {
     Transform* parent = &root->transform();
@@ -165,28 +181,28 @@ void AddContents(GameObject* root, SimScreen::SheetId id, const Sheet& sheet, Re
         top -= height;
     }
 
-    std::vector<const SheetButton*> row;
     float cornerRight = box.xMax() - style.pad;
     for (const SheetButton& button : sheet.buttons) {
-        if (!button.corner) {
-            row.push_back(&button);
-            continue;
-        }
+        if (!button.corner) continue;
         const Rect at{cornerRight - style.corner, box.yMax() - style.pad - style.corner, style.corner,
                       style.corner};
         AddButton(root, id, button, at, SimOverlay::kCornerButtonColor, style.corner * 0.45f);
         cornerRight -= style.corner + style.pad / 2;
     }
-    if (row.empty()) return;
+    const std::vector<std::vector<const SheetButton*>> rows = ButtonRows(sheet);
     const float gap = style.pad / 2;
-    const auto count = static_cast<float>(row.size());
-    const float buttonWidth = std::min(style.buttonWidth, (width - gap * (count - 1)) / count);
-    float x = box.x + (box.width - (buttonWidth * count + gap * (count - 1))) / 2;
-    for (const SheetButton* button : row) {
-        const Rect at{x, box.y + style.rowBottom, buttonWidth, style.buttonHeight};
-        AddButton(root, id, *button, at, SimOverlay::kButtonColor,
-                  std::min(style.line, style.buttonHeight * 0.45f));
-        x += buttonWidth + gap;
+    float y = box.y + style.rowBottom + RowsHeight(rows.size(), style) - style.buttonHeight;
+    for (const std::vector<const SheetButton*>& row : rows) {
+        const auto count = static_cast<float>(row.size());
+        const float buttonWidth = std::min(style.buttonWidth, (width - gap * (count - 1)) / count);
+        float x = box.x + (box.width - (buttonWidth * count + gap * (count - 1))) / 2;
+        for (const SheetButton* button : row) {
+            const Rect at{x, y, buttonWidth, style.buttonHeight};
+            AddButton(root, id, *button, at, SimOverlay::kButtonColor,
+                      std::min(style.line, style.buttonHeight * 0.45f));
+            x += buttonWidth + gap;
+        }
+        y -= style.buttonHeight + gap;
     }
 }
 

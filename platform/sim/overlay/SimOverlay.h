@@ -16,6 +16,7 @@
 //                 the middle: the title, the lines, a row of buttons.
 //   Toast         a small dark box near the top with the title and the lines; touches pass through
 //                 it except on its buttons.
+// Buttons with a higher `row` go in a row below the lower ones (cards, dialogs and boxes).
 // A sheet is an object named after the sheet under the overlay, and each button an engine Button on
 // an object named after the button's id right under it (a script taps @TestAd/Close). A disabled
 // button is dimmed and not interactable; a click presses the button on SimScreen.

@@ -109,6 +109,36 @@ TEST_F(OverlayWorld, AButtonOfTheSheetOnTopTakesTheTap) {
     EXPECT_EQ(gameClicks_, 0);
 }
 
+// Buttons in rows: the rows stack from the lowest number down, inside the dialog's panel, each row
+// centred, and every button takes its own tap.
+TEST_F(OverlayWorld, ADialogLaysItsButtonsInRowsByNumberTopRowFirst) {
+    std::vector<SheetButton> buttons;
+    for (const char* star : {"S1", "S2", "S3"})
+        buttons.push_back({.id = star, .label = star, .row = 2});
+    buttons.push_back({.id = "Later", .label = "Later", .row = 5});
+    buttons.push_back({.id = "Send", .label = "Send", .row = 5});
+    Show(MakeSheet(SheetKind::Dialog, "Rows", "Rate", {"How was it?"}, buttons));
+
+    std::vector<engine::Vector2> at;
+    for (const char* id : {"S1", "S2", "S3", "Later", "Send"}) {
+        const std::optional<engine::Vector2> found = host().Locate(std::string("Rows/") + id);
+        ASSERT_TRUE(found.has_value()) << id;
+        at.push_back(*found);
+    }
+    EXPECT_FLOAT_EQ(at[0].y, at[2].y) << "one row";
+    EXPECT_FLOAT_EQ(at[3].y, at[4].y);
+    EXPECT_GT(at[0].y, at[3].y) << "the lower number on top";
+    EXPECT_NEAR(at[1].x, 540, 1) << "rows are centred";
+    EXPECT_NEAR((at[3].x + at[4].x) / 2, 540, 1);
+    const std::optional<engine::Vector2> title = host().Locate("Rows/Title");
+    ASSERT_TRUE(title.has_value());
+    EXPECT_GT(title->y, at[0].y) << "the buttons stay under the text";
+
+    for (const engine::Vector2& point : at)
+        host().Tap(point);
+    EXPECT_EQ(pressed_, (Names{"S1", "S2", "S3", "Later", "Send"}));
+}
+
 class OverlayWithoutEventSystem : public OverlayWorld {
 protected:
     OverlayWithoutEventSystem() : OverlayWorld(false) {}
