@@ -2,6 +2,7 @@
 
 #include "AdSimulators.h"
 #include "AnalyticsSimulators.h"
+#include "AppUpdateSimulators.h"
 
 #include <chrono>
 #include <cstdio>
@@ -200,6 +201,8 @@ int RunGame(const GameOptions& options) {
     const AnalyticsSimulators analytics(host->engine(), {headless != nullptr, options.collector});
     const AdSimulators ads(host->engine(),
                            {.headless = headless != nullptr, .autoCloseSeconds = options.adsAutoClose});
+    const AppUpdateSimulators appUpdate(
+        *host, {headless != nullptr, options.updateVersionCode, options.updateFault});
     std::optional<StartupTimings> timings;
     if (options.printTimings) timings.emplace(host->engine(), options.started);
     vyn::tonkle::RegisterGame();

@@ -21,7 +21,9 @@ struct GameOptions {
     std::string collector;     // where the simulated analytics services upload; empty: their settings files
     double adsAutoClose = 0;   // > 0: the simulated full-screen ads close by themselves after this long
     double adsFillRate = -1;   // 0 to 1: the share of the simulated ad loads that fill; else their settings'
-    std::uint64_t adsSeed = 0;  // > 0: the simulated ad networks decide the same way every run
+    std::uint64_t adsSeed = 0;           // > 0: the simulated ad networks decide the same way every run
+    std::int32_t updateVersionCode = 0;  // > 0: the simulated store publishes this version
+    std::string updateFault;             // what the simulated store's update fails at; empty: its settings'
     // Prints when the first frame was drawn and when the first frame of the home screen was, after
     // `started` and as wall-clock times (to compare with the process's own start). A headless run
     // draws no frames: it reports its frames' render phases.
