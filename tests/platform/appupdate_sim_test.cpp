@@ -198,7 +198,7 @@ TEST_F(AppUpdateSimTest, WithoutTheStoreEveryOperationFailsAtOnce) {
 
 // Accepted in the dialog, the download runs under its toast; completing it installs the version,
 // keeps it for the next run and restarts the app through the handler.
-TEST_F(AppUpdateSimTest, AFlexibleUpdateDownloadsInstallsAndRestarts) {
+TEST_F(AppUpdateSimTest, AFlexibleUpdateDownloadsInstallsAndRestartsOnTheStoresThread) {
     auto store = AppUpdateSim::Install(Published());
     const auto request = StartToDialog(*store);
     const std::optional<Sheet> dialog = Shown(AppUpdateSim::kDialogSheet);
