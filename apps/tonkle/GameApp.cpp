@@ -2,6 +2,7 @@
 
 #include "AdSimulators.h"
 #include "AnalyticsSimulators.h"
+#include "AppUpdateSimulators.h"
 #include "NotificationSimulators.h"
 #include "ReviewSimulators.h"
 
@@ -206,6 +207,8 @@ int RunGame(const GameOptions& options) {
                                             .seed = options.adsSeed});
     const NotificationSimulators notifications(host->engine(), {headless != nullptr, options.deviceClock});
     const ReviewSimulators review(host->engine(), options.review, headless != nullptr);
+    const AppUpdateSimulators appUpdate(
+        *host, {headless != nullptr, options.updateVersionCode, options.updateFault});
     std::optional<StartupTimings> timings;
     if (options.printTimings) timings.emplace(host->engine(), options.started);
     vyn::tonkle::RegisterGame();

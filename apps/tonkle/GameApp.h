@@ -25,6 +25,8 @@ struct GameOptions {
     double adsFillRate = -1;   // 0 to 1: the share of the simulated ad loads that fill; else their settings'
     std::uint64_t adsSeed = 0;  // > 0: the simulated ad networks decide the same way every run
     std::string deviceClock;    // where the simulated device's clock starts (UTC); empty: its settings file
+    std::int32_t updateVersionCode = 0;  // > 0: the simulated store publishes this version
+    std::string updateFault;             // what the simulated store's update fails at; empty: its settings'
     // Prints when the first frame was drawn and when the first frame of the home screen was, after
     // `started` and as wall-clock times (to compare with the process's own start). A headless run
     // draws no frames: it reports its frames' render phases.

@@ -4,9 +4,13 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 
+#include "AppUpdateSimulators.h"
 #include "GameApp.h"
 #include "KernelDemo.h"
 #include "MixDemo.h"
@@ -83,6 +87,16 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(0, 1000));
     app.add_flag("--review-reset-quota", game.review.resetQuota,
                  "Forget the review sheets the simulated store showed in earlier runs");
+    app.add_option(
+           "--update-version-code", game.updateVersionCode,
+           "The simulated store publishes this version code of the game, so that an update is offered "
+           "when it is higher than the installed one (else sim/appupdate.json in the data folder)")
+        ->check(CLI::PositiveNumber);
+    app.add_option("--update-fault", game.updateFault,
+                   "What the simulated store's update does wrong: nothing, the update information fails, the "
+                   "player declines, the download fails or the install fails (else sim/appupdate.json)")
+        ->check(CLI::IsMember(std::vector<std::string>(std::begin(tonkle_app::kUpdateFaults),
+                                                       std::end(tonkle_app::kUpdateFaults))));
     app.add_flag("--timings", game.printTimings,
                  "Print when the first frame and the first frame of the home screen were drawn");
     CLI11_PARSE(app, argc, argv);

@@ -76,17 +76,17 @@ void HeadlessHost::Step(double seconds) {
 }
 
 void HeadlessHost::StepFrames(int frames) {
-    for (int i = 0; i < frames; ++i)
+    for (int i = 0; i < frames && !quit_; ++i)
         Step();
 }
 
 void HeadlessHost::Advance(double seconds) {
     // Whole frames first, then the remainder, so that the clock lands on the exact time.
-    while (seconds >= frameSeconds_ - 1e-12) {
+    while (seconds >= frameSeconds_ - 1e-12 && !quit_) {
         Step();
         seconds -= frameSeconds_;
     }
-    if (seconds > 1e-9) Step(seconds);
+    if (seconds > 1e-9 && !quit_) Step(seconds);
 }
 
 void HeadlessHost::Touch(int fingerId, Vector2 position, TouchPhase phase) {

@@ -30,7 +30,9 @@ public:
     Engine& engine() override { return *engine_; }
     double clockSeconds() const override { return clock_; }
     void Run(double seconds) override { Advance(seconds); }
-    void Quit() override {}
+    // Ends the run: Advance and StepFrames play no more frames (Step still plays the one asked for).
+    void Quit() override { quit_ = true; }
+    bool quitting() const { return quit_; }
     void Touch(int fingerId, Vector2 position, TouchPhase phase) override;
     void KeyDown(KeyCode key) override;
     AudioSystem* audio() override { return audio_.get(); }
@@ -84,6 +86,7 @@ private:
     OfflineAudioBackend* offline_ = nullptr;
     double frameSeconds_;
     double clock_ = 0;
+    bool quit_ = false;
 };
 
 }  // namespace engine

@@ -218,6 +218,7 @@ bool InputScriptRunner::Run(const std::vector<ScriptStep>& steps) {
         if (!errors_.empty()) return false;
     }
     for (const ScriptStep& step : steps) {
+        if (host_.quitting()) break;  // the application ended the run
         switch (step.kind) {
             case ScriptStep::Kind::Wait:
                 host_.Advance(step.seconds);

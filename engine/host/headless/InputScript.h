@@ -77,7 +77,8 @@ public:
 
     // Runs every step, as ParseInputScript makes them; answers false (with the reasons in errors()) when a
     // step could not be done. The session goes on after a failed step. A script with network steps
-    // and a runner without a network switch is refused whole: nothing is played.
+    // and a runner without a network switch is refused whole: nothing is played. Once the host
+    // quits (the application ended its run), the steps left are not played.
     bool Run(const std::vector<ScriptStep>& steps);
     const std::vector<std::string>& errors() const { return errors_; }
 

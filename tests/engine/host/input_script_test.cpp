@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "World.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Time.h"
 #include "engine/host/headless/InputScript.h"
 #include "engine/input/Input.h"
@@ -209,6 +210,24 @@ TEST_F(ScriptRunner, NetworkStepsWithoutASwitchAreRefusedBeforeAnythingPlays) {
               (std::vector<std::string>{"line 2: network steps need a program that can switch the network",
                                         "line 4: network steps need a program that can switch the network"}));
     EXPECT_EQ(host().clockSeconds(), before) << "no wait was played";
+}
+
+// A quit asked for during a frame (as the application does when the store restarts it) ends the
+// wait that is playing and skips the steps left.
+TEST_F(ScriptRunner, AQuitEndsTheSessionWithinItsWait) {
+    auto* finger = engine::GameObject::Create("finger")->AddComponent<Finger>();
+    const auto parsed = engine::ParseInputScript("wait 1\ntap 100 100\nwait 5\n");
+    ASSERT_TRUE(parsed.ok());
+    auto quitAt = engine().phase(engine::FramePhase::Input).Subscribe([&] {
+        if (host().clockSeconds() >= 0.5) host().Quit();
+    });
+    engine::InputScriptRunner runner(host());
+    EXPECT_TRUE(runner.Run(parsed.steps));
+    EXPECT_TRUE(host().quitting());
+    EXPECT_LT(host().clockSeconds(), 0.6) << "no frame after the one that quit";
+    EXPECT_TRUE(finger->seen.empty()) << "the tap after the quit was not played";
+    host().Advance(1);
+    EXPECT_LT(host().clockSeconds(), 0.6);
 }
 
 }  // namespace
