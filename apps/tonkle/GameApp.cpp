@@ -2,6 +2,7 @@
 
 #include "AdSimulators.h"
 #include "AnalyticsSimulators.h"
+#include "MessagingSimulators.h"
 
 #include <chrono>
 #include <cstdio>
@@ -156,7 +157,7 @@ private:
 // Plays the session on the headless host; screenshots go to the options' folder (the script's
 // own by default).
 int RunScript(engine::HeadlessHost& host, const std::vector<engine::ScriptStep>& steps,
-              const GameOptions& options) {
+              const GameOptions& options, const MessagingSimulators& messaging) {
     const std::filesystem::path dir = options.screenshotDir.empty()
                                           ? std::filesystem::path(options.script).parent_path()
                                           : std::filesystem::path(options.screenshotDir);
@@ -169,7 +170,10 @@ int RunScript(engine::HeadlessHost& host, const std::vector<engine::ScriptStep>&
             if (saved) std::printf("screenshot: %s\n", file.string().c_str());
             return saved;
         },
-        [](bool online) { SetNetwork(online); });
+        [](bool online) { SetNetwork(online); },
+        [&messaging](const std::string& topic, const std::string& title, const std::string& body) {
+            messaging.Push(topic, title, body);
+        });
     if (runner.Run(steps)) return 0;
     for (const std::string& error : runner.errors())
         std::fprintf(stderr, "%s: %s\n", options.script.c_str(), error.c_str());
@@ -198,6 +202,7 @@ int RunGame(const GameOptions& options) {
     }
     const Simulators simulators(host->engine(), options, headless != nullptr);
     const AnalyticsSimulators analytics(host->engine(), {headless != nullptr, options.collector});
+    const MessagingSimulators messaging(host->engine(), {headless != nullptr, options.pushPort});
     const AdSimulators ads(host->engine(),
                            {.headless = headless != nullptr, .autoCloseSeconds = options.adsAutoClose});
     std::optional<StartupTimings> timings;
@@ -210,7 +215,7 @@ int RunGame(const GameOptions& options) {
 
     int code = 0;
     if (!options.script.empty() && headless) {
-        code = RunScript(*headless, steps, options);
+        code = RunScript(*headless, steps, options, messaging);
     } else {
         host->Run(options.seconds > 0 ? options.seconds : headless ? kHeadlessSeconds : 0);
     }

@@ -4,6 +4,7 @@
 // be written to files.
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace tonkle_app {
@@ -22,6 +23,9 @@ struct GameOptions {
     double adsAutoClose = 0;   // > 0: the simulated full-screen ads close by themselves after this long
     double adsFillRate = -1;   // 0 to 1: the share of the simulated ad loads that fill; else their settings'
     std::uint64_t adsSeed = 0;  // > 0: the simulated ad networks decide the same way every run
+    // The port of the simulated messaging's push control: 0 for a free one, -1 for none; absent:
+    // its settings file's.
+    std::optional<int> pushPort;
     // Prints when the first frame was drawn and when the first frame of the home screen was, after
     // `started` and as wall-clock times (to compare with the process's own start). A headless run
     // draws no frames: it reports its frames' render phases.
