@@ -145,6 +145,59 @@ TEST_F(FirebaseMessagingSim, TheTokenArrivesAfterItsDelayOnTheSdkThreadAndTheDev
     EXPECT_TRUE(log_.Contains(platform::sim::TokenPreview(token)));
 }
 
+TEST_F(FirebaseMessagingSim, ReadsItsSettingsFileAndKeepsTheDefaultsForWhatIsWrong) {
+    EXPECT_EQ(MessagingSimSettings::Load().controlPort, 8789) << "without a file";
+    EXPECT_EQ(Problems(), 0);
+    WriteFile("messaging.json", R"({"tokenDelaySeconds": 2, "refreshAfterSeconds": 60, "topicDelaySeconds": 0,
+                                    "failTopicOperations": true, "tokenNeverArrives": true, "controlPort": 0})");
+    const MessagingSimSettings read = MessagingSimSettings::Load();
+    EXPECT_EQ(read.tokenDelay, 2s);
+    EXPECT_EQ(read.refreshAfter, 60s);
+    EXPECT_EQ(read.topicDelay, 0s);
+    EXPECT_TRUE(read.failTopicOperations);
+    EXPECT_TRUE(read.tokenNeverArrives);
+    EXPECT_EQ(read.controlPort, 0);
+    EXPECT_EQ(Problems(), 0);
+
+    WriteFile("messaging.json",
+              R"({"tokenDelaySeconds": -1, "controlPort": 80.5, "refreshAfterSeconds": "soon",
+                                    "topicDelay": 1})");
+    const MessagingSimSettings fallback = MessagingSimSettings::Load();
+    const MessagingSimSettings defaults;
+    EXPECT_EQ(fallback.tokenDelay, defaults.tokenDelay);
+    EXPECT_EQ(fallback.refreshAfter, defaults.refreshAfter);
+    EXPECT_EQ(fallback.controlPort, defaults.controlPort);
+    EXPECT_EQ(Problems(), 4) << "each wrong value and the unknown key";
+}
+
+// A state file that is not what the simulator wrote is logged; the device starts afresh.
+TEST_F(FirebaseMessagingSim, AnUnreadableStateFileGivesAFreshTokenAndNoTopics) {
+    const char* states[] = {
+        "not json",
+        R"(["token"])",
+        R"({"token": "has spaces in it", "topics": []})",
+        R"({"token": "abc", "topics": ["two words"]})",
+        R"({"token": 7, "topics": []})",
+    };
+    for (const char* state : states) {
+        SCOPED_TRACE(state);
+        log_.Clear();
+        WriteFile("messaging.state.json", state);
+        const auto sim = MessagingSim::Install(Manual());
+        const auto listener = std::make_shared<RecordingListener>();
+        sim->SetListener(listener);
+        sim->Advance(sim->settings().tokenDelay);
+        EXPECT_EQ(Problems(), 1);
+        EXPECT_TRUE(sim->Topics().empty());
+        ASSERT_EQ(listener->Tokens().size(), 1u);
+        EXPECT_EQ(Journalled("token").back()["reason"], "issued");
+        const nlohmann::json saved =
+            nlohmann::json::parse(testing_support::ReadFileText(MessagingSim::StatePath()));
+        EXPECT_EQ(saved["token"], listener->Tokens()[0]) << "the fresh state replaces the bad one";
+        Messaging::Install(nullptr);
+    }
+}
+
 // The SDK caches the token: a listener set later gets it at once, each listener once, and a
 // listener that was replaced is not called again.
 TEST_F(FirebaseMessagingSim, AListenerSetAfterTheTokenArrivedGetsTheCachedTokenOnce) {
