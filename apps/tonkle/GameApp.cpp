@@ -3,6 +3,7 @@
 #include "AdSimulators.h"
 #include "AnalyticsSimulators.h"
 #include "AppUpdateSimulators.h"
+#include "MessagingSimulators.h"
 #include "NotificationSimulators.h"
 #include "ReviewSimulators.h"
 
@@ -159,7 +160,7 @@ private:
 // Plays the session on the headless host; screenshots go to the options' folder (the script's
 // own by default).
 int RunScript(engine::HeadlessHost& host, const std::vector<engine::ScriptStep>& steps,
-              const GameOptions& options) {
+              const GameOptions& options, const MessagingSimulators& messaging) {
     const std::filesystem::path dir = options.screenshotDir.empty()
                                           ? std::filesystem::path(options.script).parent_path()
                                           : std::filesystem::path(options.screenshotDir);
@@ -172,7 +173,10 @@ int RunScript(engine::HeadlessHost& host, const std::vector<engine::ScriptStep>&
             if (saved) std::printf("screenshot: %s\n", file.string().c_str());
             return saved;
         },
-        [](bool online) { SetNetwork(online); });
+        [](bool online) { SetNetwork(online); },
+        [&messaging](const std::string& topic, const std::string& title, const std::string& body) {
+            messaging.Push(topic, title, body);
+        });
     if (runner.Run(steps)) return 0;
     for (const std::string& error : runner.errors())
         std::fprintf(stderr, "%s: %s\n", options.script.c_str(), error.c_str());
@@ -201,6 +205,7 @@ int RunGame(const GameOptions& options) {
     }
     const Simulators simulators(host->engine(), options, headless != nullptr);
     const AnalyticsSimulators analytics(host->engine(), {headless != nullptr, options.collector});
+    const MessagingSimulators messaging(host->engine(), {headless != nullptr, options.pushPort});
     const AdSimulators ads(host->engine(), {.headless = headless != nullptr,
                                             .autoCloseSeconds = options.adsAutoClose,
                                             .fillRate = options.adsFillRate,
@@ -219,7 +224,7 @@ int RunGame(const GameOptions& options) {
 
     int code = 0;
     if (!options.script.empty() && headless) {
-        code = RunScript(*headless, steps, options);
+        code = RunScript(*headless, steps, options, messaging);
     } else {
         host->Run(options.seconds > 0 ? options.seconds : headless ? kHeadlessSeconds : 0);
     }

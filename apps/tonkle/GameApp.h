@@ -4,6 +4,7 @@
 // be written to files.
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "ReviewSimulators.h"
@@ -27,6 +28,9 @@ struct GameOptions {
     std::string deviceClock;    // where the simulated device's clock starts (UTC); empty: its settings file
     std::int32_t updateVersionCode = 0;  // > 0: the simulated store publishes this version
     std::string updateFault;             // what the simulated store's update fails at; empty: its settings'
+    // The port of the simulated messaging's push control: 0 for a free one, -1 for none; absent:
+    // its settings file's.
+    std::optional<int> pushPort;
     // Prints when the first frame was drawn and when the first frame of the home screen was, after
     // `started` and as wall-clock times (to compare with the process's own start). A headless run
     // draws no frames: it reports its frames' render phases.

@@ -97,6 +97,11 @@ int main(int argc, char** argv) {
                    "player declines, the download fails or the install fails (else sim/appupdate.json)")
         ->check(CLI::IsMember(std::vector<std::string>(std::begin(tonkle_app::kUpdateFaults),
                                                        std::end(tonkle_app::kUpdateFaults))));
+    app.add_option("--push-port", game.pushPort,
+                   "The port on 127.0.0.1 where the simulated Cloud Messaging takes messages from "
+                   "tools/push-send: 0 for a free one (printed at the start), -1 for none (else "
+                   "sim/messaging.json in the data folder, 8789 by default)")
+        ->check(CLI::Range(-1, 65535));
     app.add_flag("--timings", game.printTimings,
                  "Print when the first frame and the first frame of the home screen were drawn");
     CLI11_PARSE(app, argc, argv);

@@ -4,3 +4,6 @@ target_compile_definitions(${TEST_TARGET} PRIVATE TONKLE_GENERATED_DIR="${TONKLE
 target_link_libraries(${TEST_TARGET} PRIVATE nlohmann_json::nlohmann_json)
 # The analytics collector's store and routes.
 target_link_libraries(${TEST_TARGET} PRIVATE analytics_collector_lib)
+# push-send is run against a messaging control the test starts.
+add_dependencies(${TEST_TARGET} push-send)
+target_compile_definitions(${TEST_TARGET} PRIVATE TONKLE_PUSH_SEND="$<TARGET_FILE:push-send>")

@@ -83,6 +83,90 @@ std::optional<KeyCode> Key(const std::string& name) {
     return std::nullopt;
 }
 
+// A word of a push line; quoted words are texts.
+struct PushWord {
+    std::string text;
+    bool quoted = false;
+};
+
+// The words of a push line up to a '#' outside quotes; the reason when the quotes are wrong.
+std::optional<std::string> PushWords(const std::string& line, std::vector<PushWord>& words) {
+    size_t at = 0;
+    const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+    while (at < line.size()) {
+        if (space(line[at])) {
+            ++at;
+            continue;
+        }
+        if (line[at] == '#') break;
+        PushWord word;
+        if (line[at] != '"') {
+            while (at < line.size() && !space(line[at]) && line[at] != '#') {
+                if (line[at] == '"') return "a quote inside a word; texts are written whole in double quotes";
+                word.text += line[at++];
+            }
+            words.push_back(std::move(word));
+            continue;
+        }
+        word.quoted = true;
+        bool closed = false;
+        for (++at; at < line.size() && !closed; ++at) {
+            const char c = line[at];
+            if (c == '"') {
+                closed = true;
+            } else if (c != '\\') {
+                word.text += c;
+            } else if (at + 1 < line.size() && (line[at + 1] == '"' || line[at + 1] == '\\')) {
+                word.text += line[++at];
+            } else {
+                return "in a text, a backslash is written \\\\ and a quote \\\"";
+            }
+        }
+        if (!closed) return "a text in quotes has no closing quote";
+        if (at < line.size() && !space(line[at]) && line[at] != '#')
+            return "a text in quotes must be followed by a space";
+        words.push_back(std::move(word));
+    }
+    return std::nullopt;
+}
+
+bool IsTopicWord(const std::string& word) {
+    if (word.empty() || word.size() > 900) return false;
+    return std::all_of(word.begin(), word.end(), [](char c) {
+        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        const bool digit = c >= '0' && c <= '9';
+        return letter || digit || c == '-' || c == '_' || c == '.' || c == '~' || c == '%';
+    });
+}
+
+// Reads a push or push-topic line (verb first) into `step`; the reason when it cannot.
+std::optional<std::string> ReadPush(const std::string& line, ScriptStep& step) {
+    std::vector<PushWord> words;
+    const bool toTopic = line.substr(line.find_first_not_of(" \t")).starts_with("push-topic");
+    const std::string verb = toTopic ? "push-topic" : "push";
+    if (auto error = PushWords(line, words)) return fmt::format("{}: {}", verb, *error);
+    const size_t texts = toTopic ? 2 : 1;
+    const bool shaped = words.size() == texts + 2 && words[texts].quoted && words[texts + 1].quoted &&
+                        (!toTopic || !words[1].quoted);
+    if (!shaped)
+        return toTopic
+                   ? "push-topic needs a topic, then a title and a body in double quotes: push-topic news "
+                     "\"Title\" \"Body\""
+                   : "push needs a title and a body in double quotes: push \"Title\" \"Body\"";
+    if (toTopic && !IsTopicWord(words[1].text))
+        return fmt::format("push-topic needs a topic name of 1 to 900 letters, digits and -_.~%, not '{}'",
+                           words[1].text);
+    for (size_t i = texts; i < words.size(); ++i)
+        if (words[i].text.size() > kMaxScriptPushText)
+            return fmt::format("{}'s {} is longer than {} bytes", verb, i == texts ? "title" : "body",
+                               kMaxScriptPushText);
+    step.kind = ScriptStep::Kind::Push;
+    if (toTopic) step.topic = words[1].text;
+    step.title = words[texts].text;
+    step.body = words[texts + 1].text;
+    return std::nullopt;
+}
+
 // Reads one line into `step`; the reason when it cannot.
 std::optional<std::string> ReadStep(const std::vector<std::string>& words, ScriptStep& step) {
     const std::string& verb = words[0];
@@ -174,6 +258,17 @@ ScriptParseResult ParseInputScript(const std::string& text) {
     bool tooLong = false;
     for (std::string line; std::getline(in, line);) {
         ++number;
+        const std::vector<std::string> first = Words(line);
+        if (!first.empty() && (first[0] == "push" || first[0] == "push-topic")) {
+            ScriptStep step;
+            step.line = number;
+            if (auto error = ReadPush(line, step)) {
+                result.errors.push_back(fmt::format("line {}: {}", number, *error));
+                continue;
+            }
+            result.steps.push_back(std::move(step));
+            continue;
+        }
         const auto hash = line.find('#');
         if (hash != std::string::npos) line.erase(hash);
         const std::vector<std::string> words = Words(line);
@@ -197,8 +292,8 @@ ScriptParseResult ParseInputScript(const std::string& text) {
     return result;
 }
 
-InputScriptRunner::InputScriptRunner(HeadlessHost& host, Screenshot screenshot, Network network)
-    : host_(host), screenshot_(std::move(screenshot)), network_(std::move(network)) {}
+InputScriptRunner::InputScriptRunner(HeadlessHost& host, Screenshot screenshot, Network network, Push push)
+    : host_(host), screenshot_(std::move(screenshot)), network_(std::move(network)), push_(std::move(push)) {}
 
 std::optional<Vector2> InputScriptRunner::Resolve(const ScriptPoint& point, int line) {
     if (point.position) return point.position;
@@ -215,8 +310,14 @@ bool InputScriptRunner::Run(const std::vector<ScriptStep>& steps) {
             if (step.kind == ScriptStep::Kind::Network)
                 errors_.push_back(fmt::format(
                     "line {}: network steps need a program that can switch the network", step.line));
-        if (!errors_.empty()) return false;
     }
+    if (!push_) {
+        for (const ScriptStep& step : steps)
+            if (step.kind == ScriptStep::Kind::Push)
+                errors_.push_back(
+                    fmt::format("line {}: push steps need a program with a messaging service", step.line));
+    }
+    if (!errors_.empty()) return false;
     for (const ScriptStep& step : steps) {
         if (host_.quitting()) break;  // the application ended the run
         switch (step.kind) {
@@ -247,6 +348,9 @@ bool InputScriptRunner::Run(const std::vector<ScriptStep>& steps) {
                 break;
             case ScriptStep::Kind::Network:
                 network_(step.online);
+                break;
+            case ScriptStep::Kind::Push:
+                push_(step.topic, step.title, step.body);
                 break;
             case ScriptStep::Kind::Screenshot:
                 if (!(screenshot_ ? screenshot_(step.path) : host_.SaveScreenshot(step.path)))

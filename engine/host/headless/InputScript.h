@@ -14,10 +14,15 @@
 //   screenshot play.png       a picture of the screen now
 //   network off               the device loses its network (`network on` brings it back)
 //   background 3              the application goes to the background for 3 s and comes back
+//   push "Title" "Body"       a push message arrives from the device's messaging service
+//   push-topic news "T" "B"   ... sent to a topic (the app gets it only when it joined the topic);
+//                             in the texts, \" is a quote and \\ a backslash
 //
 // Parsing answers every bad line with its number and why, and refuses numbers that are not finite
-// or beyond the bounds below; running needs a host, and network steps need the program's network
-// switch (the engine knows no network of its own). Main thread only.
+// or beyond the bounds below; running needs a host, network steps need the program's network
+// switch and push steps its messaging (the engine knows neither network nor messaging of its own).
+// Main thread only.
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -39,6 +44,8 @@ inline constexpr double kMaxScriptDragSeconds = 60;
 // The farthest a screen point may lie from the origin on either axis, in pixels: about four times
 // the width of an 8K screen.
 inline constexpr double kMaxScriptCoordinate = 32768;
+// The longest title or body of a push step, in bytes.
+inline constexpr std::size_t kMaxScriptPushText = 4096;
 
 struct ScriptPoint {
     std::optional<Vector2> position;  // a screen point, or
@@ -46,13 +53,16 @@ struct ScriptPoint {
 };
 
 struct ScriptStep {
-    enum class Kind { Wait, Tap, Drag, Key, Screenshot, Network, Background };
+    enum class Kind { Wait, Tap, Drag, Key, Screenshot, Network, Background, Push };
     Kind kind = Kind::Wait;
     double seconds = 0;
     ScriptPoint from, to;
     KeyCode key = KeyCode::Escape;
     std::string path;
-    bool online = true;    // what a network step switches to
+    bool online = true;  // what a network step switches to
+    std::string topic;   // a push step's topic; empty: to the device itself
+    std::string title;   // a push step's texts
+    std::string body;
     bool ifShown = false;  // a tap that is skipped when its object is not there
     int line = 0;
 };
@@ -71,14 +81,20 @@ public:
     using Screenshot = std::function<bool(const std::string& path)>;
     // Switches the device's network on or off; none: the script may not use network steps.
     using Network = std::function<void(bool online)>;
+    // Hands a push message to the device's messaging service; none: the script may not use push
+    // steps.
+    using Push =
+        std::function<void(const std::string& topic, const std::string& title, const std::string& body)>;
 
     // Objects named in steps are found on the host's screen (HeadlessHost::Locate).
-    explicit InputScriptRunner(HeadlessHost& host, Screenshot screenshot = {}, Network network = {});
+    explicit InputScriptRunner(HeadlessHost& host, Screenshot screenshot = {}, Network network = {},
+                               Push push = {});
 
     // Runs every step, as ParseInputScript makes them; answers false (with the reasons in errors()) when a
     // step could not be done. The session goes on after a failed step. A script with network steps
-    // and a runner without a network switch is refused whole: nothing is played. Once the host
-    // quits (the application ended its run), the steps left are not played.
+    // and a runner without a network switch, or push steps and a runner without messaging, is
+    // refused whole: nothing is played. Once the host quits (the application ended its run), the
+    // steps left are not played.
     bool Run(const std::vector<ScriptStep>& steps);
     const std::vector<std::string>& errors() const { return errors_; }
 
@@ -88,6 +104,7 @@ private:
     HeadlessHost& host_;
     Screenshot screenshot_;
     Network network_;
+    Push push_;
     std::vector<std::string> errors_;
 };
 

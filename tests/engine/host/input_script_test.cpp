@@ -83,6 +83,23 @@ const BadLine kBadLines[] = {
     {"network off now", "network needs on or off"},
     {"key", "key needs one of escape, space, return, backspace, f9"},
     {"key f2", "key needs one of escape, space, return, backspace, f9"},
+    {"push", "push needs a title and a body in double quotes: push \"Title\" \"Body\""},
+    {"push \"only a title\"", "push needs a title and a body in double quotes: push \"Title\" \"Body\""},
+    {"push Hello there", "push needs a title and a body in double quotes: push \"Title\" \"Body\""},
+    {"push \"a\" \"b\" \"c\"", "push needs a title and a body in double quotes: push \"Title\" \"Body\""},
+    {"push \"a\" \"no end", "push: a text in quotes has no closing quote"},
+    {"push \"a\"b \"c\"", "push: a text in quotes must be followed by a space"},
+    {"push \"new\\nline\" \"b\"", "push: in a text, a backslash is written \\\\ and a quote \\\""},
+    {"push-topic \"news\" \"a\" \"b\"",
+     "push-topic needs a topic, then a title and a body in double quotes: push-topic news \"Title\" "
+     "\"Body\""},
+    {"push-topic \"a\" \"b\"",
+     "push-topic needs a topic, then a title and a body in double quotes: push-topic news \"Title\" "
+     "\"Body\""},
+    {"push-topic ne\"ws \"a\" \"b\"",
+     "push-topic: a quote inside a word; texts are written whole in double quotes"},
+    {"push-topic bad/name \"a\" \"b\"",
+     "push-topic needs a topic name of 1 to 900 letters, digits and -_.~%, not 'bad/name'"},
 };
 
 // The bad lines sit between good ones, so a wrong line number or a bad line taken as a step shows.
@@ -112,6 +129,38 @@ TEST(InputScript, TakesNumbersOnTheirBounds) {
     EXPECT_EQ(result.steps[1].from.position, (engine::Vector2{-32768, 32768}));
     EXPECT_DOUBLE_EQ(result.steps[2].seconds, 0);
     EXPECT_TRUE(engine::ParseInputScript("drag @A @B 60\nwait 3540\n").ok());
+}
+
+// Texts are taken whole: spaces, a '#' and escaped quotes and backslashes stay in them.
+TEST(InputScript, ReadsPushLinesWithTheirTextsWhole) {
+    const std::string longest(engine::kMaxScriptPushText, 'x');
+    const auto result = engine::ParseInputScript(
+        "push \"Come back\" \"Your mix # misses you\"   # a comment\n"
+        "push-topic news \"Say \\\"hi\\\"\" \"C:\\\\mix\"\n"
+        "  push \"\" \"\"\n"
+        "push-topic a.b~c%d_E-9 \"" +
+        longest +
+        "\" \"B\"\n"
+        "push \"" +
+        longest +
+        "y\" \"B\"\n"
+        "push \"T\" \"" +
+        longest + "y\"\n");
+    EXPECT_EQ(result.errors, (std::vector<std::string>{"line 5: push's title is longer than 4096 bytes",
+                                                       "line 6: push's body is longer than 4096 bytes"}));
+    ASSERT_EQ(result.steps.size(), 4u);
+    for (const engine::ScriptStep& step : result.steps)
+        EXPECT_EQ(step.kind, engine::ScriptStep::Kind::Push);
+    EXPECT_EQ(result.steps[0].topic, "");
+    EXPECT_EQ(result.steps[0].title, "Come back");
+    EXPECT_EQ(result.steps[0].body, "Your mix # misses you");
+    EXPECT_EQ(result.steps[1].topic, "news");
+    EXPECT_EQ(result.steps[1].title, "Say \"hi\"");
+    EXPECT_EQ(result.steps[1].body, "C:\\mix");
+    EXPECT_EQ(result.steps[2].title, "");
+    EXPECT_EQ(result.steps[2].line, 3);
+    EXPECT_EQ(result.steps[3].topic, "a.b~c%d_E-9");
+    EXPECT_EQ(result.steps[3].title, longest);
 }
 
 TEST(InputScript, NamesEveryKeyAScriptCanPress) {
@@ -228,6 +277,35 @@ TEST_F(ScriptRunner, AQuitEndsTheSessionWithinItsWait) {
     EXPECT_TRUE(finger->seen.empty()) << "the tap after the quit was not played";
     host().Advance(1);
     EXPECT_LT(host().clockSeconds(), 0.6);
+}
+
+// The push steps reach the program's messaging in the script's order, between the other steps.
+TEST_F(ScriptRunner, PushStepsGoThroughTheProgramsMessaging) {
+    const auto parsed = engine::ParseInputScript("push \"A\" \"a\"\nwait 0.5\npush-topic news \"B\" \"b\"\n");
+    ASSERT_TRUE(parsed.ok()) << ::testing::PrintToString(parsed.errors);
+    std::vector<std::string> pushed;
+    std::vector<double> at;
+    engine::InputScriptRunner runner(
+        host(), {}, {}, [&](const std::string& topic, const std::string& title, const std::string& body) {
+            pushed.push_back(topic + "|" + title + "|" + body);
+            at.push_back(host().clockSeconds());
+        });
+    EXPECT_TRUE(runner.Run(parsed.steps));
+    EXPECT_EQ(pushed, (std::vector<std::string>{"|A|a", "news|B|b"}));
+    ASSERT_EQ(at.size(), 2u);
+    EXPECT_LT(at[0], at[1]) << "the wait ran between them";
+}
+
+// Without messaging, every push line is named and nothing of the script is played.
+TEST_F(ScriptRunner, PushStepsWithoutMessagingAreRefusedBeforeAnythingPlays) {
+    const auto parsed = engine::ParseInputScript("wait 2\npush \"A\" \"a\"\nnetwork off\n");
+    ASSERT_TRUE(parsed.ok());
+    engine::InputScriptRunner runner(host(), {}, [](bool) {});
+    const double before = host().clockSeconds();
+    EXPECT_FALSE(runner.Run(parsed.steps));
+    EXPECT_EQ(runner.errors(),
+              (std::vector<std::string>{"line 2: push steps need a program with a messaging service"}));
+    EXPECT_EQ(host().clockSeconds(), before) << "no wait was played";
 }
 
 }  // namespace
