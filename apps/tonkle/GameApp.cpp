@@ -13,6 +13,7 @@
 #include <sstream>
 #include <vector>
 
+#include "LogcatKey.h"
 #include "NetworkSwitch.h"
 #include "TestAdsKey.h"
 #include "app/FirstLoading.h"
@@ -205,6 +206,7 @@ int RunGame(const GameOptions& options) {
     vyn::tonkle::RegisterGame();
     NetworkSwitch::Add(*host);
     TestAdsKey::Add();
+    LogcatKey::Add();
     platform::sim::SimOverlay::Add();  // what the simulated SDKs show, over the game
     engine::SceneManager::Current().LoadScene(vyn::tonkle::kLoadingSceneIndex);
 
