@@ -17,6 +17,7 @@
 #include <sstream>
 #include <vector>
 
+#include "LogcatKey.h"
 #include "NetworkSwitch.h"
 #include "TestAdsKey.h"
 #include "app/FirstLoading.h"
@@ -219,6 +220,7 @@ int RunGame(const GameOptions& options) {
     vyn::tonkle::RegisterGame();
     NetworkSwitch::Add(*host);
     TestAdsKey::Add();
+    LogcatKey::Add();
     platform::sim::SimOverlay::Add();  // what the simulated SDKs show, over the game
     engine::SceneManager::Current().LoadScene(vyn::tonkle::kLoadingSceneIndex);
 

@@ -115,4 +115,23 @@ void Engine::NotifyLowMemory() {
     lowMemory_.Raise();
 }
 
+void Engine::NotifyMemoryUsage(MemoryUsage usage) {
+    memoryUsageChanged_.Raise(usage);
+}
+
+const char* MemoryUsageName(MemoryUsage usage) {
+    switch (usage) {
+        case MemoryUsage::Low:
+            return "Low";
+        case MemoryUsage::Medium:
+            return "Medium";
+        case MemoryUsage::High:
+            return "High";
+        case MemoryUsage::Critical:
+            return "Critical";
+        default:
+            return "Unknown";
+    }
+}
+
 }  // namespace engine

@@ -39,6 +39,11 @@ enum class FramePhase {
 };
 inline constexpr std::size_t kFramePhaseCount = static_cast<std::size_t>(FramePhase::AudioFlush) + 1;
 
+// How much of the device's memory the application uses, as the platform grades it.
+enum class MemoryUsage { Unknown, Low, Medium, High, Critical };
+// "Unknown", "Low", "Medium", "High" or "Critical".
+const char* MemoryUsageName(MemoryUsage usage);
+
 class Engine {
 public:
     explicit Engine(const EngineConfig& config = {});
@@ -68,6 +73,9 @@ public:
     void NotifyPause(bool paused);
     void NotifyFocus(bool focused);
     void NotifyLowMemory();
+    // The platform graded the application's memory use anew (raised for every report, also an
+    // unchanged grade; listeners compare with what they saw last).
+    void NotifyMemoryUsage(MemoryUsage usage);
     // True while a frame runs its update phases (scene loads asked for then take effect at its end).
     bool inFrame() const { return inFrame_; }
 
@@ -85,6 +93,7 @@ public:
     Signal<bool>& focusHooks() { return focusHooks_; }
     Signal<bool>& focusChanged() { return focusChanged_; }
     Signal<>& lowMemory() { return lowMemory_; }
+    Signal<MemoryUsage>& memoryUsageChanged() { return memoryUsageChanged_; }
     Signal<>& quitting() { return quitting_; }
     // While the engine is destroyed, after quitting: the world destroys every object here.
     Signal<>& shutdown() { return shutdown_; }
@@ -100,6 +109,7 @@ private:
     Signal<bool> focusHooks_;
     Signal<bool> focusChanged_;
     Signal<> lowMemory_;
+    Signal<MemoryUsage> memoryUsageChanged_;
     Signal<> quitting_;
     Signal<> shutdown_;
     bool inFrame_ = false;

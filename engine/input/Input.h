@@ -18,9 +18,9 @@ struct Touch {
     Vector2 deltaPosition;  // movement since the last frame (zero in the frame it began)
 };
 
-// F2 and F9 are desktop keys for the program's own use (the game's network switch and its ad test
-// screen).
-enum class KeyCode { Escape, Space, Return, Backspace, F2, F9, Other };
+// F2, F9 and F12 are desktop keys for the program's own use (the game's network switch, its ad test
+// screen and the log console's stand-in for a four-finger touch).
+enum class KeyCode { Escape, Space, Return, Backspace, F2, F9, F12, Other };
 
 class InputState {
 public:

@@ -5,6 +5,7 @@
 #include "engine/core/Engine.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/DrawOrder.h"
+#include "engine/ui/RectMask2D.h"
 #include "engine/world/Find.h"
 
 namespace engine {
@@ -47,7 +48,8 @@ std::vector<Graphic*> EventSystem::RaycastAll(Vector2 screenPoint) const {
     std::vector<Graphic*> hits;
     std::vector<Graphic*> ordered = GraphicsInDrawOrder();
     for (auto it = ordered.rbegin(); it != ordered.rend(); ++it)
-        if ((*it)->raycastTarget() && (*it)->Raycast(screenPoint)) hits.push_back(*it);
+        if ((*it)->raycastTarget() && (*it)->Raycast(screenPoint) && InsideClip(**it, screenPoint))
+            hits.push_back(*it);
     return hits;
 }
 

@@ -54,7 +54,8 @@ public:
     // The event system of the loaded scenes, or none.
     static EventSystem* current();
 
-    // The live ray-cast targets under the point, topmost first.
+    // The live ray-cast targets under the point, topmost first (a graphic that a RectMask2D clips
+    // is hit only inside the mask).
     std::vector<Graphic*> RaycastAll(Vector2 screenPoint) const;
     // Whether the finger is down on an interface element.
     bool IsPointerOverGameObject(int pointerId) const;

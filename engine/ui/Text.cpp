@@ -69,4 +69,24 @@ Rect Text::LayoutBounds() const {
     return {min.x, min.y, max.x - min.x, max.y - min.y};
 }
 
+std::string WithoutColorTags(const std::string& text) {
+    if (text.find('<') == std::string::npos) return text;
+    std::string shown;
+    shown.reserve(text.size());
+    size_t at = 0;
+    while (at < text.size()) {
+        const bool opening = text.compare(at, 7, "<color=") == 0;
+        const bool closing = text.compare(at, 8, "</color>") == 0;
+        const size_t end = opening ? text.find('>', at) : std::string::npos;
+        if (closing) {
+            at += 8;
+        } else if (opening && end != std::string::npos) {
+            at = end + 1;
+        } else {
+            shown.push_back(text[at++]);
+        }
+    }
+    return shown;
+}
+
 }  // namespace engine

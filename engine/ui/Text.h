@@ -74,4 +74,8 @@ private:
 // The UTF-8 characters of a string, one string each.
 std::vector<std::string> SplitUtf8(const std::string& text);
 
+// The text as drawn: colour mark-up ("<color=...>" and "</color>", as log lines carry it) is not
+// drawn; the text takes the element's colour throughout.
+std::string WithoutColorTags(const std::string& text);
+
 }  // namespace engine

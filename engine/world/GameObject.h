@@ -36,6 +36,8 @@ public:
     Transform& transform() const { return *transform_; }
     Scene* scene() const { return scene_; }
     bool survivesSceneLoads() const { return survivesSceneLoads_; }
+    // True while its destruction runs (from the first OnDestroy of its subtree on).
+    bool destroying() const { return destroying_; }
 
     template <class T, class... Args>
     T* AddComponent(Args&&... args) {

@@ -60,6 +60,9 @@ void Transform::DetachFromParent() {
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent == parent_) return;
     if (parent && parent->IsChildOf(*this)) return;  // would make a cycle
+    // A subtree that is being destroyed keeps its shape, so that a destroy hook that moves an
+    // object (back into a pool, say) neither saves a dying object nor leaves one behind.
+    if (gameObject().destroying() || (parent && parent->gameObject().destroying())) return;
     const Vector3 worldPosition = position();
     const Vector3 worldEuler = eulerAngles();
     const Vector3 worldScale = lossyScale();

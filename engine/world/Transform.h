@@ -24,7 +24,8 @@ public:
     void SetAsFirstSibling();
     bool IsChildOf(const Transform& other) const;
 
-    // Keeps the world position, rotation and scale when `worldPositionStays`.
+    // Keeps the world position, rotation and scale when `worldPositionStays`. Nothing changes while
+    // this object, or the new parent, is being destroyed.
     void SetParent(Transform* parent, bool worldPositionStays = true);
 
     Vector3 localPosition() const { return localPosition_; }

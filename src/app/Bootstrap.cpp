@@ -29,6 +29,11 @@ namespace vyn {
 namespace {
 constexpr float kRatePopupDelaySeconds = 5;
 
+std::function<void()>& ShowLogConsole() {
+    static std::function<void()> show;  // process-wide, set once by the composition root
+    return show;
+}
+
 std::string Green(const std::string& text) {
     return "<color=green>" + text + "</color>";
 }
@@ -62,6 +67,10 @@ std::vector<std::string> SplitDeviceList(const std::string& text) {
     }
 }
 }  // namespace
+
+void Bootstrap::SetShowLogConsole(std::function<void()> show) {
+    ShowLogConsole() = std::move(show);
+}
 
 void Bootstrap::OnBeforeFirstScene() {
     engine::GameObject::Create("Bootstrap")->AddComponent<Bootstrap>();
@@ -111,6 +120,7 @@ void Bootstrap::TurnOnFullLog(const BootstrapConfig& config) {
     engine::Log::Info(Green("Turn on full log for this device"));
     VynConfig::SetLogEnable(true);
     EventDispatcher::Instance()->SetLogEnable(config.EnableCoreLog);
+    if (const std::function<void()>& show = ShowLogConsole()) show();
     if (auto* settings = api::ads::AdmobSettings::Instance()) settings->EnableLog = true;
     if (api::ads::AdsManager::Initialized()) api::ads::AdsManager::Instance()->SetLogEnable(true);
 }

@@ -7,6 +7,7 @@
 // flag: remote configuration (with the remote list of tester devices), in-app update, cloud
 // messaging, analytics, the ad manager, and the rating popup five seconds later. The object plays
 // no further part: the first scene load removes it. Main thread only.
+#include <functional>
 #include <string>
 
 #include "engine/world/Component.h"
@@ -26,6 +27,11 @@ public:
 
     // Registered with engine::SceneManager::AddBeforeFirstScene.
     static void OnBeforeFirstScene();
+
+    // What turning on full logging calls to force the in-game log console to show; process-wide,
+    // set by the program's composition root (the console lives in a layer above start-up).
+    // None: nothing is shown.
+    static void SetShowLogConsole(std::function<void()> show);
 
 protected:
     void Awake() override;

@@ -12,6 +12,7 @@
 #include "app/Transition.h"
 #include "audio/SFX.h"
 #include "core/Logs.h"
+#include "debug/IngameLogcat.h"
 #include "engagement/RatePopup.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
@@ -141,6 +142,11 @@ void RegisterGame() {
     engine::Resources::RegisterTemplate("NoticeText/NoticeText", NoticeTemplate());
     engine::Resources::RegisterTemplate("RatePopup/RatePopup", RatePopup::DefaultTemplate());
     engine::Resources::RegisterTemplate("LoadingMask/LoadingMask", LoadingMask::DefaultTemplate());
+    engine::Resources::RegisterTemplate("IngameLogcat/IngameLogcat", logcat::IngameLogcat::DefaultTemplate());
+    Bootstrap::SetShowLogConsole([] {
+        logcat::IngameLogcat::InitIngame();
+        if (logcat::IngameLogcat* console = logcat::IngameLogcat::Instance()) console->ForceShowing();
+    });
     engine::SceneManager::Current().AddBeforeFirstScene(InternetChecking::OnBeforeFirstScene);
     engine::SceneManager::Current().AddBeforeFirstScene(&Bootstrap::OnBeforeFirstScene);
     engine::SceneManager::Current().Register(kLoadingSceneIndex, kLoadingSceneName,

@@ -181,5 +181,8 @@ void HeadlessHost::Focus(bool focused) {
 void HeadlessHost::LowMemory() {
     engine_->NotifyLowMemory();
 }
+void HeadlessHost::MemoryUsageChanged(MemoryUsage usage) {
+    engine_->NotifyMemoryUsage(usage);
+}
 
 }  // namespace engine

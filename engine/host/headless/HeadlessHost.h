@@ -2,14 +2,15 @@
 // The headless host: runs the engine on a virtual clock that its user drives. The engine's
 // background jobs finish before each frame, so a run does not depend on the machine's speed.
 // Tests, the script runner and the headless game advance it frame by frame (`Step`) or by time
-// (`Advance`), tap, drag and find objects on the screen, and inject pause, focus and low-memory
-// notifications. Audio is rendered offline in step with the clock (or played by a device the
+// (`Advance`), tap, drag and find objects on the screen, and inject pause, focus, low-memory and
+// memory-usage notifications. Audio is rendered offline in step with the clock (or played by a device the
 // program passes in); screenshots need a surface (engine/host/sdl gives an off-screen one).
 // Main thread only.
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "engine/core/Engine.h"
 #include "engine/host/Host.h"
 
 namespace engine {
@@ -74,6 +75,7 @@ public:
     void Pause(bool paused);
     void Focus(bool focused);
     void LowMemory();
+    void MemoryUsageChanged(MemoryUsage usage);
 
     double frameSeconds() const { return frameSeconds_; }
     // Absent when the mixer plays through a device passed in, or the config asked for no audio.

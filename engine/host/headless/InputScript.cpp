@@ -80,6 +80,7 @@ std::optional<KeyCode> Key(const std::string& name) {
     if (name == "return" || name == "enter") return KeyCode::Return;
     if (name == "backspace") return KeyCode::Backspace;
     if (name == "f9") return KeyCode::F9;
+    if (name == "f12") return KeyCode::F12;
     return std::nullopt;
 }
 

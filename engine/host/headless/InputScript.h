@@ -10,7 +10,7 @@
 //   tap-if-shown @Name        a tap on that object when it is active; nothing otherwise (a dialog
 //                             that only some runs show, such as a consent form)
 //   drag @Icon_0 @Slot_2 0.5  press, move over `seconds`, rest there a moment, release
-//   key escape                the back key (also space, return, backspace, f9)
+//   key escape                the back key (also space, return, backspace, f9, f12)
 //   screenshot play.png       a picture of the screen now
 //   network off               the device loses its network (`network on` brings it back)
 //   background 3              the application goes to the background for 3 s and comes back

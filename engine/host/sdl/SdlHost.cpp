@@ -167,6 +167,7 @@ void SdlHost::PumpEvents() {
                 if (event.key.keysym.sym == SDLK_BACKSPACE) input.QueueKeyDown(KeyCode::Backspace);
                 if (event.key.keysym.sym == SDLK_F2) input.QueueKeyDown(KeyCode::F2);
                 if (event.key.keysym.sym == SDLK_F9) input.QueueKeyDown(KeyCode::F9);
+                if (event.key.keysym.sym == SDLK_F12) input.QueueKeyDown(KeyCode::F12);
                 break;
             case SDL_TEXTINPUT:
                 input.QueueText(event.text.text);

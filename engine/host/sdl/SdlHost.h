@@ -1,7 +1,7 @@
 #pragma once
 // The desktop host: a window showing the screen (scaled to fit), the real clock driving
-// Engine::RunFrame, the mouse as touch 0, Escape as the back key, F2 and F9 as KeyCode::F2 and
-// KeyCode::F9, pause and focus from the window's events, one picture drawn per frame on the
+// Engine::RunFrame, the mouse as touch 0, Escape as the back key, F2, F9 and F12 as KeyCode::F2,
+// KeyCode::F9 and KeyCode::F12, pause and focus from the window's events, one picture drawn per frame on the
 // engine's render notification, the status text in the window's title, and the sound card
 // (SdlAudioBackend) as the audio sink when the config asks for audio and one opens.
 // Main thread only.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "engine/core/Application.h"
@@ -11,6 +12,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/DrawOrder.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectMask2D.h"
 #include "engine/ui/Text.h"
 #include "engine/world/Find.h"
 #include "engine/world/LiveSet.h"
@@ -99,13 +101,70 @@ void UiRenderer::Draw() {
     SDL_RenderClear(renderer_);
     if (camera) DrawSprites(*camera);
     for (Graphic* graphic : GraphicsInDrawOrder()) {
+        if (!SetClip(*graphic)) continue;
         if (auto* image = dynamic_cast<Image*>(graphic)) {
             DrawImage(*image);
         } else if (auto* text = dynamic_cast<Text*>(graphic)) {
             DrawText(*text);
         }
     }
+    clip_.reset();
     EvictUnused();
+}
+
+bool UiRenderer::SetClip(const Graphic& graphic) {
+    clip_.reset();
+    const std::optional<Rect> clip = ClipRectOf(graphic);
+    if (!clip) return true;
+    const RectTransform* rect = graphic.rectTransform();
+    if (clip->width <= 0 || clip->height <= 0 || !rect) return false;
+    // Graphics wholly outside the clip are skipped: their texts are not even rendered.
+    const Rect bounds = rect->worldRect();
+    if (bounds.xMax() < clip->x || bounds.x > clip->xMax() || bounds.yMax() < clip->y ||
+        bounds.y > clip->yMax())
+        return false;
+    const float screenHeight = static_cast<float>(Screen::height());
+    clip_ = SDL_FRect{clip->x, screenHeight - clip->yMax(), clip->width, clip->height};
+    return true;
+}
+
+// Unturned copies are cut to the clip here, source and all: SDL's software renderer (the one
+// that draws screenshots) drops scaled copies under a clip rectangle. Turned ones use SDL's clip.
+void UiRenderer::Copy(SDL_Texture* texture, const SDL_Rect* source, const SDL_FRect& dst, double angle,
+                      const SDL_FPoint* pivot, int flip) {
+    const auto flipped = static_cast<SDL_RendererFlip>(flip);
+    if (!clip_) {
+        SDL_RenderCopyExF(renderer_, texture, source, &dst, angle, pivot, flipped);
+        return;
+    }
+    if (angle != 0 || flip != SDL_FLIP_NONE) {
+        const SDL_Rect pixels{static_cast<int>(std::floor(clip_->x)), static_cast<int>(std::floor(clip_->y)),
+                              static_cast<int>(std::ceil(clip_->w)), static_cast<int>(std::ceil(clip_->h))};
+        SDL_RenderSetClipRect(renderer_, &pixels);
+        SDL_RenderCopyExF(renderer_, texture, source, &dst, angle, pivot, flipped);
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        return;
+    }
+    SDL_Rect whole{0, 0, 0, 0};
+    if (!source) {
+        SDL_QueryTexture(texture, nullptr, nullptr, &whole.w, &whole.h);
+        source = &whole;
+    }
+    const float left = std::max(dst.x, clip_->x);
+    const float top = std::max(dst.y, clip_->y);
+    const float right = std::min(dst.x + dst.w, clip_->x + clip_->w);
+    const float bottom = std::min(dst.y + dst.h, clip_->y + clip_->h);
+    if (right <= left || bottom <= top || dst.w <= 0 || dst.h <= 0) return;
+    const float sx = static_cast<float>(source->w) / dst.w;
+    const float sy = static_cast<float>(source->h) / dst.h;
+    const int srcLeft = source->x + static_cast<int>(std::floor((left - dst.x) * sx));
+    const int srcTop = source->y + static_cast<int>(std::floor((top - dst.y) * sy));
+    const int srcRight = source->x + static_cast<int>(std::ceil((right - dst.x) * sx));
+    const int srcBottom = source->y + static_cast<int>(std::ceil((bottom - dst.y) * sy));
+    const SDL_Rect cutSource{srcLeft, srcTop, std::max(1, srcRight - srcLeft),
+                             std::max(1, srcBottom - srcTop)};
+    const SDL_FRect cut{left, top, right - left, bottom - top};
+    SDL_RenderCopyF(renderer_, texture, &cutSource, &cut);
 }
 
 void UiRenderer::DrawSprites(const Camera& camera) {
@@ -181,8 +240,7 @@ void UiRenderer::DrawImage(const Image& image) {
     const SDL_Rect srcPixels{static_cast<int>(std::floor(src.x)), static_cast<int>(std::floor(src.y)),
                              std::max(1, static_cast<int>(std::lround(src.w))),
                              std::max(1, static_cast<int>(std::lround(src.h)))};
-    SDL_RenderCopyExF(renderer_, texture, &srcPixels, &quad.dst, quad.angle, nullptr,
-                      static_cast<SDL_RendererFlip>(quad.flip));
+    Copy(texture, &srcPixels, quad.dst, quad.angle, nullptr, quad.flip);
 }
 
 void UiRenderer::DrawText(const Text& text) {
@@ -200,7 +258,9 @@ void UiRenderer::DrawText(const Text& text) {
     const ScreenQuad box = ToScreen(*rect, rect->rect());
     const int wrapWidth = text.wrap() ? std::max(1, static_cast<int>(box.dst.w)) : 0;
     const int align = WrapAlign(text.alignment());
-    const CachedTexture* body = TextTexture(text.text(), pixelSize, 0, wrapWidth, align);
+    const std::string shown = WithoutColorTags(text.text());
+    if (shown.empty()) return;
+    const CachedTexture* body = TextTexture(shown, pixelSize, 0, wrapWidth, align);
     if (!body) return;
 
     const float w = static_cast<float>(body->width), h = static_cast<float>(body->height);
@@ -216,7 +276,7 @@ void UiRenderer::DrawText(const Text& text) {
 
     const int outline = static_cast<int>(std::lround(text.outlineWidth() * pixelScale));
     if (outline > 0) {
-        if (const CachedTexture* edge = TextTexture(text.text(), pixelSize, outline, wrapWidth, align)) {
+        if (const CachedTexture* edge = TextTexture(shown, pixelSize, outline, wrapWidth, align)) {
             Color edgeColor = text.outlineColor();
             edgeColor.a *= color.a;
             SetModulation(edge->texture.get(), edgeColor);
@@ -224,14 +284,13 @@ void UiRenderer::DrawText(const Text& text) {
             const SDL_FRect dst{x - o, y - o, static_cast<float>(edge->width),
                                 static_cast<float>(edge->height)};
             const SDL_FPoint pivot{centreX - dst.x, centreY - dst.y};
-            SDL_RenderCopyExF(renderer_, edge->texture.get(), nullptr, &dst, box.angle, &pivot,
-                              SDL_FLIP_NONE);
+            Copy(edge->texture.get(), nullptr, dst, box.angle, &pivot, SDL_FLIP_NONE);
         }
     }
     SetModulation(body->texture.get(), color);
     const SDL_FRect dst{x, y, w, h};
     const SDL_FPoint pivot{centreX - x, centreY - y};
-    SDL_RenderCopyExF(renderer_, body->texture.get(), nullptr, &dst, box.angle, &pivot, SDL_FLIP_NONE);
+    Copy(body->texture.get(), nullptr, dst, box.angle, &pivot, SDL_FLIP_NONE);
 }
 
 void UiRenderer::DrawMovedCharacters(const Text& text, float pixelScale) {
@@ -251,7 +310,7 @@ void UiRenderer::DrawMovedCharacters(const Text& text, float pixelScale) {
         const float w = static_cast<float>(glyph->width), h = static_cast<float>(glyph->height);
         const SDL_FRect dst{centre.x - w / 2, screenHeight - centre.y - h / 2, w, h};
         SetModulation(glyph->texture.get(), text.color());
-        SDL_RenderCopyExF(renderer_, glyph->texture.get(), nullptr, &dst, -turn, nullptr, SDL_FLIP_NONE);
+        Copy(glyph->texture.get(), nullptr, dst, -turn, nullptr, SDL_FLIP_NONE);
     }
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Draws what the camera and the interface show with an SDL renderer: the scene's sprite
 // renderers by sorting order, then every canvas in draw order (images with their fills, colours,
-// opacity and greyscale material; texts with the DejaVu Sans font, outlines and moved characters).
+// opacity and greyscale material; texts with the DejaVu Sans font, outlines and moved characters),
+// each clipped by the RectMask2D components above it.
 // The same code draws into the desktop window and into an off-screen surface.
 //
 // The render target is the screen's size in pixels (Screen::width x height); the engine's
@@ -9,6 +10,7 @@
 // dropped when unused for a while. Main thread only.
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <tuple>
 
@@ -16,6 +18,7 @@
 
 namespace engine {
 
+class Graphic;
 class Image;
 class Text;
 class Texture;
@@ -47,6 +50,11 @@ private:
     // (text, pixel size, outline pixels, wrap width pixels, wrap alignment)
     using TextKey = std::tuple<std::string, int, int, int, int>;
 
+    // Clips drawing to what the graphic's masks leave; false when that is nothing.
+    bool SetClip(const Graphic& graphic);
+    // A copy to the target, cut to the clip when there is one.
+    void Copy(SDL_Texture* texture, const SDL_Rect* source, const SDL_FRect& dst, double angle,
+              const SDL_FPoint* pivot, int flip);
     void DrawSprites(const Camera& camera);
     void DrawImage(const Image& image);
     void DrawText(const Text& text);
@@ -66,6 +74,7 @@ private:
     std::map<std::pair<std::uint64_t, bool>, CachedTexture> textures_;
     std::map<TextKey, CachedTexture> texts_;
     CachedTexture white_;
+    std::optional<SDL_FRect> clip_;  // the graphic's clip on the target (y down), while one is drawn
     std::uint64_t drawCount_ = 0;
 };
 

@@ -33,7 +33,8 @@ void TemplateHost::Run(double seconds) {
 void TemplateHost::Tick() {
     // Platform: pump the platform's events here: pointer and touch events into Touch, the back
     // key into KeyDown, going to the background into engine_->NotifyPause, focus into NotifyFocus,
-    // the system's memory warning into NotifyLowMemory, a close request into Quit.
+    // the system's memory warning into NotifyLowMemory, its memory-use grade into
+    // NotifyMemoryUsage, a close request into Quit.
     // Platform: measure the frame on the real clock; a fixed step stands in for it.
     const double delta = frameSeconds_;
     engine_->RunFrame(delta);

@@ -169,4 +169,35 @@ TEST_F(Lifecycle, ReparentingKeepsWorldPositionAndFollowsTheParentsActivity) {
     EXPECT_TRUE(b->activeSelf());
 }
 
+// A destroy hook that moves the children of its dying object elsewhere (back into a pool), or
+// adopts an object into the dying tree, changes nothing: the whole tree goes, the rest stays.
+class Mover : public engine::Component {
+public:
+    engine::Transform* keeper = nullptr;
+    engine::Transform* stranger = nullptr;
+
+protected:
+    void OnDestroy() override {
+        for (engine::Transform* child : std::vector<engine::Transform*>(transform().children()))
+            child->SetParent(keeper);
+        stranger->SetParent(&transform());
+    }
+};
+
+TEST_F(Lifecycle, ADestroyHookCannotMoveObjectsOutOfOrIntoTheDyingTree) {
+    auto* keeper = engine::GameObject::Create("keeper");
+    auto* stranger = engine::GameObject::Create("stranger");
+    auto* dying = engine::GameObject::Create("dying");
+    auto* mover = dying->AddComponent<Mover>();
+    mover->keeper = &keeper->transform();
+    mover->stranger = &stranger->transform();
+    engine::Ref<engine::GameObject> child(engine::GameObject::Create("child", &dying->transform()));
+    engine::DestroyImmediate(dying);
+    EXPECT_FALSE(child) << "the child went with its parent";
+    EXPECT_EQ(keeper->transform().childCount(), 0);
+    EXPECT_EQ(stranger->transform().parent(), nullptr);
+    EXPECT_TRUE(stranger->IsAlive());
+    Step();
+}
+
 }  // namespace
