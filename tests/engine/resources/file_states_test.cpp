@@ -1,6 +1,6 @@
-// What the preference store leaves on disk when the file, its folder or another process stand in
-// the way: each case's files before and after one run, what the run read, and the one line it
-// logged.
+// What the preference store and the data folder leave on disk when the file, its folder, another
+// process or the umask stand in the way: each case's files before and after one run, what the run
+// read, and the one line it logged.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -17,8 +17,10 @@
 
 #include "OwnerPermissions.h"
 #include "World.h"
+#include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/LogCapture.h"
+#include "engine/resources/PlayerPrefs.h"
 #include "engine/resources/PreferenceStore.h"
 
 namespace {
@@ -133,6 +135,69 @@ std::string UseStoreWhileLocked(const fs::path& folder) {
     return fmt::format("{}, locked {}", seen, locked);
 }
 
+// Sets the umask for as long as it lives.
+class Umask {
+public:
+    explicit Umask(mode_t mask) : saved_(::umask(mask)) {}
+    ~Umask() { ::umask(saved_); }
+    Umask(const Umask&) = delete;  // deleted on purpose: it restores once
+    Umask& operator=(const Umask&) = delete;
+
+private:
+    mode_t saved_;
+};
+
+// Starts the application on "<folder>/data" under umask 000 and writes a preference.
+std::string ConfigureData(const fs::path& folder) {
+    const Umask open(0);
+    engine::Application::Configure({.dataPath = (folder / "data").string()});
+    engine::PlayerPrefs::SetInt("level", 8);
+    engine::PlayerPrefs::Close();
+    return fmt::format("data folder {}",
+                       fs::relative(engine::Application::persistentDataPath(), folder).string());
+}
+
+// Starts the application without a data folder; describes the one it got.
+std::string ConfigureNoFolder(const fs::path&) {
+    engine::Application::Configure({});
+    const fs::path data = engine::Application::persistentDataPath();
+    const bool underTemp = data.parent_path() == fs::temp_directory_path();
+    const std::string seen =
+        fmt::format("under the temporary folder {}, shared name {}, mode {:o}, device id mode {:o}",
+                    underTemp, data.filename() == "tonkle-data", ModeOf(data), ModeOf(data / "device_id"));
+    std::error_code ignored;
+    fs::remove_all(data, ignored);
+    return seen;
+}
+
+void MakeDataFolderOfOlderRun(const fs::path& folder) {
+    const fs::path data = folder / "data";
+    fs::create_directory(data);
+    fs::permissions(data, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec);
+    Write(data / "device_id", "0123456789abcdef0123456789abcdef\n");
+    fs::permissions(data / "device_id", fs::perms::owner_read | fs::perms::owner_write |
+                                            fs::perms::group_read | fs::perms::others_read);
+}
+
+void MakeForeignDataFolder(const fs::path& folder) {
+    const fs::path data = folder / "data";
+    fs::create_directory(data);
+    fs::permissions(data, fs::perms::all);
+    if (::chown(data.c_str(), 65534, 65534) != 0) ADD_FAILURE() << "cannot give the folder away";
+}
+
+// The data folder, when it is not the one configured, is the private one of the run.
+std::string ConfigureForeignFolder(const fs::path& folder) {
+    engine::Application::Configure({.dataPath = (folder / "data").string()});
+    const fs::path data = engine::Application::persistentDataPath();
+    const std::string seen =
+        fmt::format("uses the configured folder {}, mode {:o}", data == folder / "data", ModeOf(data));
+    std::error_code ignored;
+    if (data != folder / "data") fs::remove_all(data, ignored);
+    return seen;
+}
+
 // A file left in the folder after the run.
 struct FileAfter {
     std::string name;    // relative to the case's folder; "." is the folder itself
@@ -140,7 +205,7 @@ struct FileAfter {
     std::string sameAs;  // the file before the run whose bytes it holds; empty: not compared
 };
 
-enum class Needs { Nothing, BindingPermissions };
+enum class Needs { Nothing, BindingPermissions, Root };
 
 struct FileCase {
     const char* name;
@@ -255,11 +320,46 @@ const FileCase kCases[] = {
      7,
      LogType::Error,
      "2 changes were not saved to"},
+    // The data folder and its files are the user's alone, whatever the umask and older runs left.
+    {"NewDataFolderUnderUmask000",
+     [](const fs::path&) {},
+     ConfigureData,
+     "data folder data",
+     {{"data", 0700, ""}, {"data/device_id", 0600, ""}, {"data/prefs.sqlite", 0600, ""}},
+     std::nullopt,
+     LogType::Error,
+     ""},
+    {"DataFolderOfAnOlderRun",
+     MakeDataFolderOfOlderRun,
+     ConfigureData,
+     "data folder data",
+     {{"data", 0700, ""}, {"data/device_id", 0600, "data/device_id"}, {"data/prefs.sqlite", 0600, ""}},
+     std::nullopt,
+     LogType::Error,
+     ""},
+    {"NoDataFolder",
+     [](const fs::path&) {},
+     ConfigureNoFolder,
+     "under the temporary folder true, shared name false, mode 700, device id mode 600",
+     {},
+     std::nullopt,
+     LogType::Warning,
+     "No data folder is configured: this run keeps its data in "},
+    {"DataFolderOfAnotherUser",
+     MakeForeignDataFolder,
+     ConfigureForeignFolder,
+     "uses the configured folder false, mode 700",
+     {{"data", 0777, ""}},
+     std::nullopt,
+     LogType::Error,
+     "belongs to another user (uid 65534)); this run keeps its data in ",
+     Needs::Root},
 };
 
 class FileStateTest : public ::testing::TestWithParam<FileCase> {
 protected:
     ~FileStateTest() override {
+        engine::PlayerPrefs::Close();
         // Gives the folder back to the owner so that it can be removed.
         std::error_code ignored;
         fs::permissions(dir_.path(), fs::perms::owner_all, ignored);
@@ -281,6 +381,7 @@ protected:
 
 TEST_P(FileStateTest, LeavesTheFilesAsExpectedAndLogsOneLine) {
     const FileCase& c = GetParam();
+    if (c.needs == Needs::Root && ::geteuid() != 0) GTEST_SKIP() << "only root can give a folder away";
     c.before(dir_.path());
     const std::map<std::string, std::string> before = Contents();
     log_.Clear();
