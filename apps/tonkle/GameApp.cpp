@@ -21,6 +21,7 @@
 #include "NetworkSwitch.h"
 #include "TestAdsKey.h"
 #include "app/FirstLoading.h"
+#include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
 #include "engine/host/headless/HeadlessHost.h"
@@ -42,13 +43,15 @@ namespace {
 // Virtual seconds a headless run plays when it has no script and no length.
 constexpr double kHeadlessSeconds = 10;
 
-engine::ApplicationConfig AppConfig(const GameOptions& options) {
+// Nothing when the environment names no folder for the player's data.
+std::optional<engine::ApplicationConfig> AppConfig(const GameOptions& options) {
     engine::ApplicationConfig config;
     config.identifier = "com.vyn.tonkle";
     config.contentPath = options.contentPath;
     config.generatedPath = options.generatedPath;
-    const char* home = std::getenv("HOME");
-    config.dataPath = (std::filesystem::path(home ? home : "/tmp") / ".local/share/tonkle").string();
+    std::optional<std::string> data = engine::Application::DesktopDataFolder("tonkle");
+    if (!data) return std::nullopt;
+    config.dataPath = std::move(*data);
     return config;
 }
 
@@ -193,8 +196,14 @@ int RunGame(const GameOptions& options) {
         steps = std::move(*read);
     }
     const bool window = !options.headless && options.script.empty() && engine::HasDisplay();
+    std::optional<engine::ApplicationConfig> application = AppConfig(options);
+    if (!application) {
+        std::fprintf(stderr,
+                     "Neither XDG_DATA_HOME nor HOME names a folder for the game's data: set one of them\n");
+        return 2;
+    }
     engine::HostConfig config;
-    config.engine.application = AppConfig(options);
+    config.engine.application = std::move(*application);
     // A person at a window gets a new game each time; headless runs repeat exactly.
     if (window) config.engine.randomSeed = std::random_device{}();
     config.audio = true;

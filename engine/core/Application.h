@@ -5,7 +5,9 @@
 // Set by the host at start-up (main thread); read from any thread afterwards. The frame rate and
 // the sleep setting are the application's own wishes, set on the main thread at any time and put
 // back to their defaults when a new engine starts.
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace engine {
 
@@ -19,7 +21,7 @@ struct Rect {
 struct ApplicationConfig {
     std::string identifier = "com.vyn.tonkle";
     std::string version = "1.0.0";
-    std::string dataPath;       // persistent data folder; created when missing
+    std::string dataPath;       // persistent data folder, 0700; created when missing
     std::string contentPath;    // the game's authored content folder (content/ of the source tree)
     std::string generatedPath;  // content made by the build's tools (sounds, pictures)
     bool isEditor = false;
@@ -29,8 +31,14 @@ struct ApplicationConfig {
 
 class Application {
 public:
-    // Main thread, by the host. Creates the data folder and reads (or makes) the device id.
+    // Main thread, by the host. Creates the data folder (0700) and reads or makes the device id in
+    // it (0600). Without a data folder, or with one that belongs to another user, the run keeps its
+    // data in a new private folder under the temporary folder, and the log says so.
     static void Configure(const ApplicationConfig& config);
+
+    // Where a desktop application keeps its data: "$XDG_DATA_HOME/<name>", else
+    // "$HOME/.local/share/<name>"; nothing when neither variable holds an absolute path. Any thread.
+    static std::optional<std::string> DesktopDataFolder(std::string_view name);
 
     static const std::string& identifier();
     static const std::string& version();

@@ -3,7 +3,7 @@
 #include <cassert>
 #include <filesystem>
 #include <memory>
-#include <system_error>
+#include <optional>
 
 #include <fmt/format.h>
 
@@ -11,6 +11,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
+#include "engine/core/PrivateFiles.h"
 #include "engine/core/Signal.h"
 
 namespace engine {
@@ -54,10 +55,8 @@ void Open(Facade& facade, const std::string& folder) {
         return;
     }
     // The folder may have been deleted with the player's data since the application configured it.
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    if (error)
-        Log::Error(fmt::format("PlayerPrefs: cannot create the data folder {}: {}", folder, error.message()));
+    if (std::optional<FolderProblem> problem = MakePrivateFolder(folder))
+        Log::Error(fmt::format("PlayerPrefs: cannot create the data folder {}: {}", folder, problem->reason));
     facade.store = std::make_unique<PreferenceStore>(std::filesystem::path(folder) / PlayerPrefs::kFileName);
 }
 

@@ -30,6 +30,10 @@ namespace {
 
 constexpr std::int32_t kApplicationId = 0x544E4B50;  // "TNKP" in the file header marks the store as ours
 constexpr std::int64_t kSchemaVersion = 1;
+// How long a commit waits for another process's write lock: a frame's commit gives up soon and
+// tries again next frame; the one at close has no next frame.
+constexpr int kBusyWaitMs = 500;
+constexpr int kCloseWaitMs = 3000;
 
 enum StoredType : std::int64_t { kText = 1, kInt = 2, kFloat = 3 };
 
@@ -53,6 +57,10 @@ Problem SqliteProblem(sqlite3* db, int rc) {
 Problem NotOurs(std::string reason) {
     return Problem{true, std::move(reason)};
 }
+
+// The log and the index SQLite keeps beside a store file.
+constexpr const char* kLog = "-wal";
+constexpr const char* kIndex = "-shm";
 
 std::string WithSuffix(const std::filesystem::path& path, std::string_view suffix) {
     return path.string() + std::string(suffix);
@@ -135,20 +143,33 @@ Check CreateFilePrivately(const std::filesystem::path& path) {
     return std::nullopt;
 }
 
-// A file that was never written holds no tables and is fresh; anything else must be ours.
-Check CheckSchema(sqlite3* db, bool& fresh) {
-    std::int64_t applicationId = 0, version = 0, tables = 0;
-    if (Check problem = QueryInt(db, "PRAGMA application_id", applicationId)) return problem;
-    if (Check problem = QueryInt(db, "PRAGMA user_version", version)) return problem;
-    if (Check problem = QueryInt(db, "SELECT count(*) FROM sqlite_schema", tables)) return problem;
-    fresh = applicationId == 0 && version == 0 && tables == 0;
-    if (fresh || (applicationId == kApplicationId && version == kSchemaVersion)) return std::nullopt;
-    return NotOurs(fmt::format("it holds another schema (application id {}, version {}, {} tables)",
-                               applicationId, version, tables));
-}
-
 constexpr const char* kCreateTable =
     "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value NOT NULL) WITHOUT ROWID";
+
+// A file that was never written holds no tables and is fresh; anything else must be ours: our
+// header and exactly the one table the store creates, as it created it. SQLite keeps the text of
+// the CREATE statement, so a table dropped, renamed or altered, and any index, view or trigger
+// added beside it, shows up here.
+Check CheckSchema(sqlite3* db, bool& fresh) {
+    std::int64_t applicationId = 0, version = 0, entries = 0, ourTable = 0;
+    if (Check problem = QueryInt(db, "PRAGMA application_id", applicationId)) return problem;
+    if (Check problem = QueryInt(db, "PRAGMA user_version", version)) return problem;
+    if (Check problem = QueryInt(db, "SELECT count(*) FROM sqlite_schema", entries)) return problem;
+    fresh = applicationId == 0 && version == 0 && entries == 0;
+    if (fresh) return std::nullopt;
+    if (applicationId != kApplicationId || version != kSchemaVersion) {
+        return NotOurs(fmt::format("it holds another schema (application id {}, version {}, {} tables)",
+                                   applicationId, version, entries));
+    }
+    const std::string findTable = fmt::format(
+        "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'prefs' AND sql = '{}'",
+        kCreateTable);
+    if (Check problem = QueryInt(db, findTable.c_str(), ourTable)) return problem;
+    if (entries == 1 && ourTable == 1) return std::nullopt;
+    return NotOurs(
+        fmt::format("its prefs table is missing or altered ({} schema entries, {} of them the store's table)",
+                    entries, ourTable));
+}
 
 Check CreateSchema(sqlite3* db) {
     const std::string create =
@@ -169,43 +190,79 @@ Check QuickCheck(sqlite3* db) {
     return std::nullopt;
 }
 
-std::optional<std::string> MoveAside(const std::filesystem::path& path) {
-    std::string aside;
-    std::error_code error;
-    for (int n = 1;; ++n) {
-        aside = WithSuffix(path, fmt::format(".corrupt-{}", n));
-        if (!std::filesystem::exists(aside, error) && !std::filesystem::exists(aside + "-wal", error)) break;
+// SQLite reads a file through a URI to take options; '?', '#' and '%' in the path are escaped.
+std::string FileUri(const std::filesystem::path& path, std::string_view options) {
+    std::string uri = "file://";
+    for (const char c : std::filesystem::absolute(path).string()) {
+        if (c == '?' || c == '#' || c == '%')
+            uri += fmt::format("%{:02X}", static_cast<unsigned char>(c));
+        else
+            uri += c;
     }
-    std::filesystem::rename(path, aside, error);
-    if (error) return std::nullopt;
-    // The log and its index belong to the bad file: left behind, SQLite would replay them into the
-    // fresh store. Kept beside it, they open together.
-    for (const char* companion : {"-wal", "-shm"}) {
-        const std::string from = WithSuffix(path, companion);
-        if (!std::filesystem::exists(from, error)) continue;
-        std::filesystem::rename(from, aside + companion, error);
-        if (error) std::filesystem::remove(from, error);
-    }
-    return aside;
+    return uri + "?" + std::string(options);
 }
 
 }  // namespace
 
-PreferenceStore::OpenResult PreferenceStore::OpenFile(const std::filesystem::path& path) {
-    OpenResult result;
-    if (Check problem = CreateFilePrivately(path)) {
-        result.problem = problem;
-        return result;
+PreferenceStore::Companions PreferenceStore::FindCompanions(const std::filesystem::path& path) {
+    std::error_code error;
+    return Companions{std::filesystem::exists(WithSuffix(path, kLog), error),
+                      std::filesystem::exists(WithSuffix(path, kIndex), error)};
+}
+
+// The log and its index belong to the bad file: left behind, SQLite would replay them into the
+// fresh store; kept beside it, they open together. They move first, so that a crash halfway leaves
+// the bad file without its log rather than a log beside a fresh store. What SQLite made beside the
+// file only while reading it (an empty log, an index) is not the file's and is removed.
+std::optional<std::string> PreferenceStore::MoveAside(const std::filesystem::path& path, Companions found) {
+    const std::pair<const char*, bool> companions[] = {{kLog, found.log}, {kIndex, found.index}};
+    std::string aside;
+    std::error_code error;
+    for (int n = 1;; ++n) {
+        aside = WithSuffix(path, fmt::format(".corrupt-{}", n));
+        bool taken = std::filesystem::exists(aside, error);
+        for (const auto& [suffix, unused] : companions)
+            taken = taken || std::filesystem::exists(aside + suffix, error);
+        if (!taken) break;
     }
+    for (const auto& [suffix, wasThere] : companions) {
+        const std::string from = WithSuffix(path, suffix);
+        if (!std::filesystem::exists(from, error)) continue;
+        if (wasThere) std::filesystem::rename(from, aside + suffix, error);
+        if (!wasThere || error) std::filesystem::remove(from, error);
+    }
+    std::filesystem::rename(path, aside, error);
+    if (!error) return aside;
+    for (const auto& [suffix, unused] : companions)
+        std::filesystem::rename(aside + suffix, WithSuffix(path, suffix), error);
+    return std::nullopt;
+}
+
+PreferenceStore::OpenResult PreferenceStore::OpenFile(const std::filesystem::path& path, Access access) {
+    OpenResult result;
+    if (access == Access::ReadWrite) {
+        if (Check problem = CreateFilePrivately(path)) {
+            result.problem = problem;
+            return result;
+        }
+    }
+    const std::string name = access == Access::Immutable ? FileUri(path, "immutable=1") : path.string();
+    const int flags = access == Access::ReadWrite  ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE
+                      : access == Access::ReadOnly ? SQLITE_OPEN_READONLY
+                                                   : SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
     sqlite3* raw = nullptr;
-    const int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int rc = sqlite3_open_v2(name.c_str(), &raw, flags, nullptr);
     result.db.reset(raw);  // a handle comes back even on failure and must be closed
     if (rc != SQLITE_OK) {
         result.problem = raw ? SqliteProblem(raw, rc) : Problem{false, sqlite3_errstr(rc)};
         return result;
     }
     sqlite3* db = result.db.get();
-    if (sqlite3_extended_result_codes(db, 1) != SQLITE_OK || sqlite3_busy_timeout(db, 500) != SQLITE_OK) {
+    // Closing the last connection would replay the log into the file and delete it: a file that
+    // turns out to be bad must be moved aside with its log as found.
+    if (sqlite3_extended_result_codes(db, 1) != SQLITE_OK ||
+        sqlite3_busy_timeout(db, kBusyWaitMs) != SQLITE_OK ||
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr) != SQLITE_OK) {
         result.problem = Problem{false, sqlite3_errmsg(db)};
         return result;
     }
@@ -215,7 +272,7 @@ PreferenceStore::OpenResult PreferenceStore::OpenFile(const std::filesystem::pat
     result.problem = CheckSchema(db, fresh);
     if (!result.problem && !fresh) result.problem = QuickCheck(db);
     if (!result.problem && !fresh) LoadValues(db, result);
-    if (result.problem) return result;
+    if (result.problem || access != Access::ReadWrite) return result;
     // Where WAL is not available the answer is another mode, and the rollback journal with
     // synchronous=FULL gives the same guarantee at a higher cost per commit.
     std::string journalMode;
@@ -226,7 +283,20 @@ PreferenceStore::OpenResult PreferenceStore::OpenFile(const std::filesystem::pat
         result.problem =
             Prepare(db, "INSERT OR REPLACE INTO prefs(key, type, value) VALUES(?1, ?2, ?3)", result.upsert);
     if (!result.problem) result.problem = Prepare(db, "DELETE FROM prefs WHERE key = ?1", result.erase);
+    // A good store folds its log back into the file when it closes, as SQLite does by default.
+    if (!result.problem && sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr) != SQLITE_OK)
+        result.problem = Problem{false, sqlite3_errmsg(db)};
     return result;
+}
+
+// Reads a file that cannot be opened for writing. Without a log beside it the file alone holds
+// every value, and SQLite reads it as immutable: no lock, no index file, nothing written in the
+// folder, which may be read-only. With a log it needs the index, which it makes or finds there.
+PreferenceStore::OpenResult PreferenceStore::ReadFile(const std::filesystem::path& path) {
+    std::error_code error;
+    if (!std::filesystem::exists(path, error)) return OpenResult{.problem = Problem{false, "no such file"}};
+    const bool hasLog = std::filesystem::exists(WithSuffix(path, kLog), error);
+    return OpenFile(path, hasLog ? Access::ReadOnly : Access::Immutable);
 }
 
 void PreferenceStore::LoadValues(sqlite3* db, OpenResult& result) {
@@ -279,7 +349,24 @@ PreferenceStore::PreferenceStore(std::filesystem::path path) : path_(std::move(p
 }
 
 PreferenceStore::~PreferenceStore() {
-    CommitPending();
+    Close();
+}
+
+// At close there is no next frame to retry in: another process holding the write lock gets a
+// longer wait, and what still cannot be written is counted in the log.
+void PreferenceStore::Close() {
+    if (!db_ || !HasPending()) return;
+    const std::size_t changes = pending_.size() + (clearPending_ ? 1 : 0);
+    sqlite3_busy_timeout(db_.get(), kCloseWaitMs);
+    const std::optional<std::string> error = WritePending();
+    if (!error) {
+        pending_.clear();
+        clearPending_ = false;
+        ++commitCount_;
+        return;
+    }
+    Log::Error(fmt::format("PlayerPrefs: {} {} not saved to {} ({})", changes,
+                           changes == 1 ? "change was" : "changes were", path_.string(), *error));
 }
 
 void PreferenceStore::Adopt(OpenResult& result) {
@@ -291,20 +378,45 @@ void PreferenceStore::Adopt(OpenResult& result) {
 
 void PreferenceStore::Open() {
     if (path_.empty()) return;  // asked for a store in memory
-    OpenResult first = OpenFile(path_);
-    if (!first.problem) {
-        Adopt(first);
+    const Companions found = FindCompanions(path_);
+    Check problem;
+    {
+        OpenResult result = OpenFile(path_, Access::ReadWrite);
+        if (!result.problem) {
+            Adopt(result);
+            return;
+        }
+        problem = result.problem;
+    }  // the failed handle is closed before the file is read again or renamed
+    if (problem->corrupt) {
+        StartAfresh(problem->reason, found);
         return;
     }
-    const std::string reason = first.problem->reason;
-    if (!first.problem->corrupt) {
-        Log::Error(
-            fmt::format("PlayerPrefs: cannot open {} ({}); preferences are kept in memory for this run",
-                        path_.string(), reason));
+    // The file may still be readable (a read-only file or folder): its values are used and this
+    // run's changes stay in memory, the file as it is.
+    Check reading;
+    {
+        OpenResult result = ReadFile(path_);
+        if (!result.problem) values_ = std::move(result.values);
+        reading = result.problem;
+    }
+    if (!reading) {
+        Log::Error(fmt::format(
+            "PlayerPrefs: cannot write to {} ({}); its {} preferences were read, and the changes of this run "
+            "are kept in memory only",
+            path_.string(), problem->reason, values_.size()));
         return;
     }
-    first = OpenResult{};  // closes the bad file before it is renamed
-    const std::optional<std::string> aside = MoveAside(path_);
+    if (reading->corrupt) {
+        StartAfresh(reading->reason, found);
+        return;
+    }
+    Log::Error(fmt::format("PlayerPrefs: cannot open {} ({}); preferences are kept in memory for this run",
+                           path_.string(), problem->reason));
+}
+
+void PreferenceStore::StartAfresh(const std::string& reason, const Companions& found) {
+    const std::optional<std::string> aside = MoveAside(path_, found);
     if (!aside) {
         Log::Error(
             fmt::format("PlayerPrefs: {} is not a readable preference store ({}) and cannot be moved aside; "
@@ -312,7 +424,7 @@ void PreferenceStore::Open() {
                         path_.string(), reason));
         return;
     }
-    OpenResult fresh = OpenFile(path_);
+    OpenResult fresh = OpenFile(path_, Access::ReadWrite);
     if (fresh.problem) {
         Log::Error(
             fmt::format("PlayerPrefs: {} is not a readable preference store ({}); it was moved to {}, but a "

@@ -20,11 +20,16 @@ namespace engine {
 class PreferenceStore {
 public:
     // Opens the store at `path`, creating it (mode 0600) when missing. A file that is not a
-    // readable store is renamed to "<path>.corrupt-<n>" and a fresh store takes its place; when no
-    // file can be opened at all, the store keeps its values in memory for this run. Either way an
-    // error is logged and the store works. An empty path gives a store that lives in memory only.
+    // readable store, or not one of ours in shape, is renamed to "<path>.corrupt-<n>" with its
+    // "-wal" and "-shm" files, and a fresh store takes its place. A file that can be read but not
+    // written (a read-only file or folder) gives its values, and the changes of the run stay in
+    // memory, the file untouched; when no file can be opened at all, the store keeps its values in
+    // memory for this run. Each of these logs one error and the store works. An empty path gives a
+    // store that lives in memory only.
     explicit PreferenceStore(std::filesystem::path path);
-    ~PreferenceStore();                                // commits what is pending
+    // Commits what is pending, waiting a while for another process's write lock; logs how many
+    // changes were lost when even that fails.
+    ~PreferenceStore();
     PreferenceStore(const PreferenceStore&) = delete;  // deleted on purpose: it owns the open file
     PreferenceStore& operator=(const PreferenceStore&) = delete;
 
@@ -72,11 +77,23 @@ private:
     using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 
     struct OpenResult;
-    static OpenResult OpenFile(const std::filesystem::path& path);
+    // Which of the log and its index lay beside the file before the store opened it.
+    struct Companions {
+        bool log = false;
+        bool index = false;
+    };
+    static Companions FindCompanions(const std::filesystem::path& path);
+    static std::optional<std::string> MoveAside(const std::filesystem::path& path, Companions found);
+    // Immutable reads the file alone, without locks or an index file beside it.
+    enum class Access { ReadWrite, ReadOnly, Immutable };
+    static OpenResult OpenFile(const std::filesystem::path& path, Access access);
+    static OpenResult ReadFile(const std::filesystem::path& path);
     static void LoadValues(sqlite3* db, OpenResult& result);
     static std::optional<Value> ReadValue(sqlite3_stmt* row);
     void Open();
+    void StartAfresh(const std::string& reason, const Companions& found);
     void Adopt(OpenResult& result);
+    void Close();
     void Set(std::string_view key, Value value);
     const Value* Find(std::string_view key) const;
     // Each returns the reason of a failure, or nothing.
