@@ -77,6 +77,24 @@ bool WriteAll(int fd, std::string_view text) {
     return true;
 }
 
+std::optional<nlohmann::json> ReadStateFile(const std::filesystem::path& path, std::uintmax_t maxBytes) {
+    std::error_code error;
+    if (path.empty() || !std::filesystem::exists(path, error)) return std::nullopt;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (error || size > maxBytes) return nlohmann::json(nlohmann::json::value_t::discarded);
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (!in) return nlohmann::json(nlohmann::json::value_t::discarded);
+    return nlohmann::json::parse(text.str(), nullptr, false);
+}
+
+bool WriteStateFile(const std::filesystem::path& path, std::string_view text) {
+    std::error_code error;
+    std::filesystem::create_directories(path.parent_path(), error);
+    return WriteAtomically(path, text);
+}
+
 bool WriteAtomically(const std::filesystem::path& path, std::string_view text) {
     std::filesystem::path temporary = path;
     temporary += ".tmp";

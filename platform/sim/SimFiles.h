@@ -4,6 +4,7 @@
 // sim/<simulator>.jsonl with one JSON object per line. Simulator names are fixed words of the
 // code ("reachability", "vibrator"), never outside input. Any thread, once the application's data
 // folder is known.
+#include <cstdint>
 #include <filesystem>
 #include <initializer_list>
 #include <memory>
@@ -28,6 +29,15 @@ bool WriteAll(int fd, std::string_view text);
 // `path`, so that a reader finds the old file or the new one, never a part; false (with errno) on
 // an error.
 bool WriteAtomically(const std::filesystem::path& path, std::string_view text);
+
+// A simulator's state kept across runs (a JSON file in the data folder): absent when there is no
+// such file; else its value, which is discarded (is_discarded()) when the file cannot be read, is
+// larger than `maxBytes` or is not JSON, for the simulator to refuse in its own words.
+std::optional<nlohmann::json> ReadStateFile(const std::filesystem::path& path,
+                                            std::uintmax_t maxBytes = 1 << 20);
+// Writes `text` to `path` as WriteAtomically does, making its folder first; false (with errno) on
+// an error.
+bool WriteStateFile(const std::filesystem::path& path, std::string_view text);
 
 // A simulator's settings, read once from its file. A missing file gives every default; a file that
 // cannot be read or is not a JSON object, a value of the wrong type or range and an unknown key

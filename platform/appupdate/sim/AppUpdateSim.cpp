@@ -4,9 +4,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <limits>
-#include <sstream>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -549,10 +547,8 @@ void AppUpdateSim::RecordInstall(std::int32_t versionCode) {
     journal_.Append({{"event", "installed"}, {"versionCode", versionCode}});
     const std::filesystem::path path = StatePath();
     if (path.empty()) return;
-    std::error_code error;
-    std::filesystem::create_directories(path.parent_path(), error);
     const nlohmann::json state = {{kInstalledVersionKey, versionCode}};
-    if (WriteAtomically(path, state.dump(2) + "\n")) return;
+    if (WriteStateFile(path, state.dump(2) + "\n")) return;
     engine::Log::Error(
         fmt::format("[Sim] App update: {} cannot be written ({}); the installed version is "
                     "kept for this run only",
@@ -573,12 +569,9 @@ bool AppUpdateSim::Restart(std::int32_t versionCode) {
 
 void AppUpdateSim::LoadState() {
     const std::filesystem::path path = StatePath();
-    std::error_code error;
-    if (path.empty() || !std::filesystem::exists(path, error)) return;
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    const nlohmann::json state = nlohmann::json::parse(text.str(), nullptr, false);
+    const std::optional<nlohmann::json> read = ReadStateFile(path);
+    if (!read) return;
+    const nlohmann::json& state = *read;
     const auto found = state.is_object() ? state.find(kInstalledVersionKey) : state.end();
     if (!state.is_object() || found == state.end() || !found->is_number_integer() || *found < 0 ||
         *found > std::numeric_limits<std::int32_t>::max()) {

@@ -4,8 +4,6 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -293,21 +291,14 @@ std::string MessagingSim::NewToken() {
 
 void MessagingSim::LoadState() {
     const std::filesystem::path path = StatePath();
-    std::error_code error;
-    if (path.empty() || !std::filesystem::exists(path, error)) return;
+    const std::optional<nlohmann::json> read = ReadStateFile(path, kMaxStateBytes);
+    if (!read) return;
     const auto refuse = [&path](std::string_view reason) {
         engine::Log::Warning(fmt::format(
             "[Sim] Messaging: {}: {}; the device starts without a token or topics", path.string(), reason));
     };
-    if (!std::filesystem::is_regular_file(path, error)) return refuse("it is not a file");
-    const std::uintmax_t size = std::filesystem::file_size(path, error);
-    if (error || size > kMaxStateBytes) return refuse("it cannot be read or is too large");
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (!in) return refuse(fmt::format("it cannot be read ({})", std::strerror(errno)));
-
-    const nlohmann::json state = nlohmann::json::parse(text.str(), nullptr, false);
+    const nlohmann::json& state = *read;
+    if (state.is_discarded()) return refuse("it cannot be read, is too large or is not JSON");
     if (!state.is_object()) return refuse("it is not a JSON object");
     const auto token = state.find("token");
     const auto topics = state.find("topics");
@@ -330,10 +321,8 @@ void MessagingSim::LoadState() {
 void MessagingSim::SaveState() const {
     const std::filesystem::path path = StatePath();
     if (path.empty()) return;
-    std::error_code error;
-    std::filesystem::create_directories(path.parent_path(), error);
     const nlohmann::ordered_json state = {{"token", token_}, {"topics", topics_}};
-    if (WriteAtomically(path, state.dump(2) + "\n")) return;
+    if (WriteStateFile(path, state.dump(2) + "\n")) return;
     engine::Log::Error(fmt::format(
         "[Sim] Messaging: {} cannot be written ({}); the token and topics are kept for this run only",
         path.string(), std::strerror(errno)));

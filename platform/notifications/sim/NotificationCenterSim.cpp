@@ -7,8 +7,6 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
 #include <fmt/chrono.h>
@@ -204,13 +202,10 @@ void NotificationCenterSim::Record(nlohmann::ordered_json fields) {
 
 void NotificationCenterSim::LoadSchedule() {
     const std::filesystem::path path = SchedulePath();
-    std::error_code error;
-    if (path.empty() || !std::filesystem::exists(path, error)) return;
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    const nlohmann::json kept = nlohmann::json::parse(text.str(), nullptr, false);
-    if (!in || !kept.is_object()) {
+    const std::optional<nlohmann::json> read = ReadStateFile(path);
+    if (!read) return;
+    const nlohmann::json& kept = *read;
+    if (!kept.is_object()) {
         engine::Log::Warning(
             fmt::format("[Sim] {}: unreadable; the device starts without notifications", path.string()));
         return;
@@ -250,9 +245,7 @@ void NotificationCenterSim::SaveSchedule() {
                                  {"channel", notification.channel},
                                  {"title", notification.title},
                                  {"text", notification.text}});
-    std::error_code error;
-    std::filesystem::create_directories(path.parent_path(), error);
-    if (!WriteAtomically(path, kept.dump(2)))
+    if (!WriteStateFile(path, kept.dump(2)))
         engine::Log::Error(fmt::format("[Sim] {}: the schedule could not be written ({})", path.string(),
                                        std::strerror(errno)));
 }

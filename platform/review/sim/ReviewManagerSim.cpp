@@ -4,8 +4,6 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 #include <utility>
 
@@ -336,22 +334,17 @@ void ReviewManagerSim::ResetQuota() {
 void ReviewManagerSim::SaveShown(std::vector<std::int64_t> shown) {
     const std::filesystem::path path = StatePath();
     if (path.empty()) return;
-    std::error_code error;
-    std::filesystem::create_directories(path.parent_path(), error);
     const nlohmann::json state = {{kShownKey, std::move(shown)}};
-    if (WriteAtomically(path, state.dump(2) + "\n")) return;
+    if (WriteStateFile(path, state.dump(2) + "\n")) return;
     engine::Log::Error(fmt::format("[Sim] Review: {} cannot be written ({}); the quota counts this run only",
                                    path.string(), std::strerror(errno)));
 }
 
 void ReviewManagerSim::LoadShown() {
     const std::filesystem::path path = StatePath();
-    std::error_code error;
-    if (path.empty() || !std::filesystem::exists(path, error)) return;
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    const nlohmann::json state = nlohmann::json::parse(text.str(), nullptr, false);
+    const std::optional<nlohmann::json> read = ReadStateFile(path);
+    if (!read) return;
+    const nlohmann::json& state = *read;
     const auto found = state.is_object() ? state.find(kShownKey) : state.end();
     const bool valid = state.is_object() && found != state.end() && found->is_array() &&
                        std::all_of(found->begin(), found->end(),

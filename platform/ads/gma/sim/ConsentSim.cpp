@@ -3,8 +3,6 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 #include <utility>
 
@@ -326,10 +324,8 @@ void ConsentSim::Store(ConsentAnswer answer) {
     journal_.Append({{"event", "consentAnswer"}, {"answer", AnswerName(answer)}});
     const std::filesystem::path path = StatePath();
     if (path.empty()) return;
-    std::error_code error;
-    std::filesystem::create_directories(path.parent_path(), error);
     const nlohmann::json state = {{kAnswerKey, AnswerName(answer)}};
-    if (WriteAtomically(path, state.dump(2) + "\n")) return;
+    if (WriteStateFile(path, state.dump(2) + "\n")) return;
     engine::Log::Error(
         fmt::format("[Sim] UMP: {} cannot be written ({}); the answer is kept for this run only",
                     path.string(), std::strerror(errno)));
@@ -337,12 +333,9 @@ void ConsentSim::Store(ConsentAnswer answer) {
 
 void ConsentSim::LoadState() {
     const std::filesystem::path path = StatePath();
-    std::error_code error;
-    if (path.empty() || !std::filesystem::exists(path, error)) return;
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    const nlohmann::json state = nlohmann::json::parse(text.str(), nullptr, false);
+    const std::optional<nlohmann::json> read = ReadStateFile(path);
+    if (!read) return;
+    const nlohmann::json& state = *read;
     const auto answer = state.is_object() ? state.find(kAnswerKey) : state.end();
     std::optional<ConsentAnswer> stored;
     if (state.is_object() && answer != state.end() && answer->is_string()) {
