@@ -21,12 +21,6 @@
 namespace vyn::logcat {
 
 namespace {
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
 // The engine log keeps no stack traces; what it can tell honestly is the thread that wrote.
 std::string ThreadOfCaller() {
     if (engine::MainThread::IsCurrent()) return "main thread";

@@ -11,13 +11,11 @@
 
 namespace vyn::logcat {
 
-namespace {
 std::string Lower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return text;
 }
-}  // namespace
 
 std::string LogItem::LongTime(std::chrono::system_clock::time_point at) {
     const std::time_t seconds = std::chrono::system_clock::to_time_t(at);

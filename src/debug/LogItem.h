@@ -14,6 +14,9 @@
 
 namespace vyn::logcat {
 
+// `text` with its ASCII letters in lower case, as rows and filters compare.
+std::string Lower(std::string text);
+
 class LogItem : public Poolable {
 public:
     static constexpr engine::Color kWarningColor{1, 0.92156863f, 0.015686275f, 1};
