@@ -23,6 +23,45 @@ VoiceReport Unpack(std::uint64_t word) {
     return report;
 }
 
+// The steady-gain loops run in whole chunks of kChunk floats of output: a loop of a fixed, small
+// count that the compiler turns into vector instructions at -O2, whatever the block's length; the
+// few floats left over go one at a time. The output block and a clip's samples never overlap
+// (__restrict says so, which the vector code needs). Each output float still takes one multiply
+// and one add in the same order as a plain loop, so the mix is the same to the bit.
+constexpr int kChunk = 8;
+
+// out += gain * in over interleaved stereo.
+void AddStereo(float* __restrict out, const float* __restrict in, float gain, int frames) {
+    const int count = 2 * frames;
+    const int whole = count - count % kChunk;
+    int k = 0;
+    for (; k < whole; k += kChunk) {
+        for (int j = 0; j < kChunk; ++j)
+            out[k + j] += gain * in[k + j];
+    }
+    for (; k < count; ++k)
+        out[k] += gain * in[k];
+}
+
+// The same for a mono clip: each sample goes to both channels.
+void AddMono(float* __restrict out, const float* __restrict in, float gain, int frames) {
+    constexpr int kFrames = kChunk / 2;
+    const int whole = frames - frames % kFrames;
+    int k = 0;
+    for (; k < whole; k += kFrames) {
+        for (int j = 0; j < kFrames; ++j) {
+            const float s = gain * in[k + j];
+            out[2 * (k + j)] += s;
+            out[2 * (k + j) + 1] += s;
+        }
+    }
+    for (; k < frames; ++k) {
+        const float s = gain * in[k];
+        out[2 * k] += s;
+        out[2 * k + 1] += s;
+    }
+}
+
 }  // namespace
 
 Mixer::Mixer(const MixerConfig& config)
@@ -265,14 +304,9 @@ void Mixer::MixFrames(Voice& voice, float* out, int frames) {
         const float g = voice.gain * voice.fade;
         if (g == 0.0f) return;  // muted voices keep their position and cost nothing else
         if (channels == 2) {
-            for (int k = 0; k < 2 * frames; ++k)
-                out[k] += g * in[k];
+            AddStereo(out, in, g, frames);
         } else {
-            for (int k = 0; k < frames; ++k) {
-                const float s = g * in[k];
-                out[2 * k] += s;
-                out[2 * k + 1] += s;
-            }
+            AddMono(out, in, g, frames);
         }
         return;
     }

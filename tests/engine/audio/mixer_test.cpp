@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <ostream>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "audio_test_support.h"
 #include "engine/core/Log.h"
@@ -308,3 +312,76 @@ TEST(Mixer, StartScheduledFarAheadHoldsUpNothingBehindIt) {
     EXPECT_EQ(mix.Sounding(kRight), (std::vector<std::int64_t>{nowStart}));
     EXPECT_EQ(mix.Sounding(kLeft), (std::vector<std::int64_t>{later}));
 }
+
+struct SteadyCase {
+    std::string name;
+    int blockFrames;  // the device's block length
+};
+void PrintTo(const SteadyCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SteadyMix : public ::testing::TestWithParam<SteadyCase> {};
+
+// Voices at a steady volume must sum to exactly what one multiply and one add per sample give, in
+// voice order, whatever the block length: the output must not depend on where blocks, starts and
+// loop wraps fall. Odd clip lengths and start samples put every segment at every offset and
+// length, so a slip in how a segment is split up shows as a wrong or missing sample.
+TEST_P(SteadyMix, SumsEachSampleExactlyAtAnyBlockLength) {
+    const SteadyCase& c = GetParam();
+    struct Track {
+        int channels;
+        std::int64_t frames;
+        std::int64_t start;
+        float volume;
+        std::shared_ptr<const AudioClip> clip;
+    };
+    std::vector<Track> tracks = {{1, 101, 5, 0.37f, nullptr},
+                                 {2, 77, 11, 0.71f, nullptr},
+                                 {2, 1, 3, 0.13f, nullptr},
+                                 {1, 9, 0, 1.9f, nullptr}};
+    Mixer mixer({.voiceCount = 6});
+    std::vector<MixerCommand> starts;
+    for (size_t v = 0; v < tracks.size(); ++v) {
+        Track& t = tracks[v];
+        std::vector<float> samples(static_cast<size_t>(t.frames * t.channels));
+        for (size_t i = 0; i < samples.size(); ++i)
+            samples[i] = std::sin(0.37f * static_cast<float>(i + 7 * v) + 0.1f);
+        t.clip = AudioClip::FromSamples("steady", std::move(samples), t.channels, kDefaultMixRate);
+        starts.push_back({.type = MixerCommandType::Start,
+                          .generation = 1,
+                          .voice = static_cast<int>(v),
+                          .sample = t.start,
+                          .clip = t.clip.get(),
+                          .volume = t.volume,
+                          .loop = true});
+    }
+    ASSERT_EQ(mixer.Submit(starts), starts.size());
+
+    constexpr int kTotal = 3000;
+    std::vector<float> out(2 * kTotal);
+    for (int rendered = 0; rendered < kTotal; rendered += c.blockFrames)
+        mixer.Render(out.data() + 2 * rendered, std::min(c.blockFrames, kTotal - rendered));
+
+    for (int frame = 0; frame < kTotal; ++frame) {
+        for (int channel = 0; channel < 2; ++channel) {
+            float expected = 0;
+            for (const Track& t : tracks) {
+                if (frame < t.start) continue;
+                const std::int64_t position = (frame - t.start) % t.frames;
+                const std::span<const float> in = t.clip->samples();
+                expected += t.volume * in[static_cast<size_t>(position * t.channels + channel % t.channels)];
+            }
+            ASSERT_EQ(out[static_cast<size_t>(2 * frame + channel)], expected)
+                << "frame " << frame << " channel " << channel;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Mixer, SteadyMix,
+                         ::testing::Values(SteadyCase{"OneFrame", 1}, SteadyCase{"Three", 3},
+                                           SteadyCase{"Seven", 7}, SteadyCase{"Eight", 8},
+                                           SteadyCase{"Nine", 9}, SteadyCase{"Thirteen", 13},
+                                           SteadyCase{"Sixty", 60}, SteadyCase{"Odd", 333},
+                                           SteadyCase{"Power", 512}, SteadyCase{"Long", 1001}),
+                         [](const auto& info) { return info.param.name; });
