@@ -1,6 +1,10 @@
 // A headless frame of an interface of 10,000 images with a tap on it (a press and a release in the
 // frame), against the same frame without a tap.
 //
+// Two more frames show what a tap costs when the interface changed since the last one: one
+// picture shown or hidden (the kept draw order is rebuilt), or one picture moved (the kept bounds
+// of the buttons are measured again).
+//
 // The canvas holds a full-screen background that takes presses, 100 rows of 100 images each (every
 // tenth one a button, the others pictures that let touches through) and a popup layer that sorts
 // above them with a row of its own buttons. The taps go round a fixed set of points spread over
@@ -41,6 +45,7 @@ engine::HostConfig Config() {
 // The interface of the benchmark; counts the clicks its buttons take.
 struct Interface {
     int clicks = 0;
+    engine::GameObject* firstPicture = nullptr;
 
     Interface() {
         engine::GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
@@ -72,6 +77,7 @@ struct Interface {
         engine::GameObject* cell =
             engine::Element("Cell" + std::to_string(column), &parent->transform(), {x, 0}, size);
         engine::Picture(cell, {}, engine::Color::white(), button);
+        if (!button && !firstPicture) firstPicture = cell;
         if (button) cell->AddComponent<engine::Button>()->onClick().Subscribe([this] { ++clicks; }).Release();
     }
 };
@@ -88,6 +94,13 @@ constexpr std::array<engine::Vector2, 8> kTapPoints{{
     {540, 1910},                                // the popup's edge, outside its buttons
 }};
 
+void Tap(engine::HeadlessHost& host, size_t& next) {
+    const engine::Vector2 at = kTapPoints[next];
+    next = (next + 1) % kTapPoints.size();
+    host.Touch(0, at, engine::TouchPhase::Began);
+    host.Touch(0, at, engine::TouchPhase::Ended);
+}
+
 void BM_FrameWithoutTap(benchmark::State& state) {
     engine::HeadlessHost host(Config());
     Interface ui;
@@ -103,10 +116,7 @@ void BM_FrameWithTap(benchmark::State& state) {
     host.StepFrames(3);
     size_t next = 0;
     for (auto _ : state) {
-        const engine::Vector2 at = kTapPoints[next];
-        next = (next + 1) % kTapPoints.size();
-        host.Touch(0, at, engine::TouchPhase::Began);
-        host.Touch(0, at, engine::TouchPhase::Ended);
+        Tap(host, next);
         host.Step();
     }
     // Five of every eight taps land on a button.
@@ -114,6 +124,38 @@ void BM_FrameWithTap(benchmark::State& state) {
         static_cast<double>(ui.clicks) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_FrameWithTap);
+
+void BM_FrameWithTapAfterShowingOrHiding(benchmark::State& state) {
+    engine::HeadlessHost host(Config());
+    Interface ui;
+    host.StepFrames(3);
+    size_t next = 0;
+    bool shown = true;
+    for (auto _ : state) {
+        shown = !shown;
+        ui.firstPicture->SetActive(shown);
+        Tap(host, next);
+        host.Step();
+    }
+}
+BENCHMARK(BM_FrameWithTapAfterShowingOrHiding)->Unit(benchmark::kMicrosecond);
+
+void BM_FrameWithTapAfterMoving(benchmark::State& state) {
+    engine::HeadlessHost host(Config());
+    Interface ui;
+    host.StepFrames(3);
+    size_t next = 0;
+    float offset = 0;
+    for (auto _ : state) {
+        offset = offset > 0 ? 0 : 0.5f;
+        engine::Transform& moved = ui.firstPicture->transform();
+        const engine::Vector3 at = moved.localPosition();
+        moved.SetLocalPosition({at.x, offset, at.z});
+        Tap(host, next);
+        host.Step();
+    }
+}
+BENCHMARK(BM_FrameWithTapAfterMoving)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
@@ -124,6 +166,10 @@ int main(int argc, char** argv) {
     std::printf("\n");
     reporter.PrintRatio("frame with a tap / frame without (10,000 images)", "BM_FrameWithTap",
                         "BM_FrameWithoutTap");
+    reporter.PrintRatio("frame with a tap after one picture was shown or hidden / frame without",
+                        "BM_FrameWithTapAfterShowingOrHiding", "BM_FrameWithoutTap");
+    reporter.PrintRatio("frame with a tap after one picture moved / frame without",
+                        "BM_FrameWithTapAfterMoving", "BM_FrameWithoutTap");
     benchmark::Shutdown();
     return 0;
 }

@@ -6,9 +6,20 @@
 
 #include "engine/ui/DrawOrder.h"
 #include "engine/ui/RectMask2D.h"
+#include "engine/world/GameObject.h"
 #include "engine/world/World.h"
 
 namespace engine {
+
+namespace {
+// Whether a mask sits on the graphic's object or an ancestor (enabled or not: enabling one is a
+// change of the hierarchy, and the clip reads its state when it tests).
+bool UnderMask(const Graphic& graphic) {
+    for (const Transform* t = &graphic.transform(); t; t = t->parent())
+        if (t->gameObject().GetComponent<RectMask2D>()) return true;
+    return false;
+}
+}  // namespace
 
 void RaycastTargets::Refresh() {
     World& world = World::Current();
@@ -17,8 +28,12 @@ void RaycastTargets::Refresh() {
         hierarchyVersion_ = world.hierarchyVersion();
         boundsCurrent_ = false;
         targets_.clear();
-        for (Graphic* graphic : GraphicsInDrawOrder())
-            if (graphic->raycastTarget()) targets_.push_back(graphic);
+        masked_.clear();
+        for (Graphic* graphic : GraphicsInDrawOrder()) {
+            if (!graphic->raycastTarget()) continue;
+            targets_.push_back(graphic);
+            masked_.push_back(UnderMask(*graphic));
+        }
     }
     if (!boundsCurrent_ || layoutVersion_ != world.layoutVersion()) {
         layoutVersion_ = world.layoutVersion();
@@ -79,7 +94,7 @@ size_t RaycastTargets::NextCandidate(size_t end, Vector2 p) const {
 
 bool RaycastTargets::Hits(size_t index, Vector2 screenPoint) const {
     const Graphic& graphic = *targets_[index];
-    return graphic.Raycast(screenPoint) && InsideClip(graphic, screenPoint);
+    return graphic.Raycast(screenPoint) && (!masked_[index] || InsideClip(graphic, screenPoint));
 }
 
 Graphic* RaycastTargets::TopHit(Vector2 screenPoint) {

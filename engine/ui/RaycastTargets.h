@@ -39,6 +39,7 @@ private:
     std::uint64_t layoutVersion_ = 0;
     bool boundsCurrent_ = false;
     std::vector<Graphic*> targets_;  // bottom first
+    std::vector<bool> masked_;       // whether a mask may clip the target
     // The screen bounds of each target's rectangle, a little widened so that rounding never
     // rejects a point on an edge; empty for a graphic without a rectangle, which is never hit.
     std::vector<float> minX_, minY_, maxX_, maxY_;
