@@ -7,6 +7,7 @@
 #include "engine/world/Find.h"
 #include "engine/world/GameObject.h"
 #include "engine/world/LiveSet.h"
+#include "engine/world/World.h"
 
 namespace engine {
 
@@ -21,6 +22,18 @@ Canvas* Canvas::rootCanvas() {
     for (Transform* t = transform().parent(); t; t = t->parent())
         if (auto* canvas = t->gameObject().GetComponent<Canvas>()) root = canvas;
     return root;
+}
+
+void Canvas::SetOverrideSorting(bool value) {
+    if (value == overrideSorting_) return;
+    overrideSorting_ = value;
+    World::Current().NoteHierarchyChange();
+}
+
+void Canvas::SetSortingOrder(int value) {
+    if (value == sortingOrder_) return;
+    sortingOrder_ = value;
+    World::Current().NoteHierarchyChange();
 }
 
 void Canvas::SetScaleFactor(float value) {

@@ -12,9 +12,9 @@ namespace engine {
 class Canvas : public Component {
 public:
     bool overrideSorting() const { return overrideSorting_; }
-    void SetOverrideSorting(bool value) { overrideSorting_ = value; }
+    void SetOverrideSorting(bool value);
     int sortingOrder() const { return sortingOrder_; }
-    void SetSortingOrder(int value) { sortingOrder_ = value; }
+    void SetSortingOrder(int value);
 
     // No canvas among the ancestors, inactive ones included.
     bool isRootCanvas() const;

@@ -25,8 +25,10 @@ void Walk(GameObject& object, Layer& layer, std::vector<Layer>& pending, bool is
             return;
         }
     }
-    for (Graphic* graphic : object.GetComponents<Graphic>())
-        if (graphic->isActiveAndEnabled()) layer.graphics.push_back(graphic);
+    for (const auto& component : object.components()) {
+        if (!component->IsAlive() || !component->isActiveAndEnabled()) continue;
+        if (auto* graphic = dynamic_cast<Graphic*>(component.get())) layer.graphics.push_back(graphic);
+    }
     for (Transform* child : object.transform().children())
         Walk(child->gameObject(), layer, pending, false);
 }

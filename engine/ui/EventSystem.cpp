@@ -4,8 +4,6 @@
 
 #include "engine/core/Engine.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/DrawOrder.h"
-#include "engine/ui/RectMask2D.h"
 #include "engine/world/Find.h"
 
 namespace engine {
@@ -45,12 +43,7 @@ EventSystem* EventSystem::current() {
 }
 
 std::vector<Graphic*> EventSystem::RaycastAll(Vector2 screenPoint) const {
-    std::vector<Graphic*> hits;
-    std::vector<Graphic*> ordered = GraphicsInDrawOrder();
-    for (auto it = ordered.rbegin(); it != ordered.rend(); ++it)
-        if ((*it)->raycastTarget() && (*it)->Raycast(screenPoint) && InsideClip(**it, screenPoint))
-            hits.push_back(*it);
-    return hits;
+    return targets_.AllHits(screenPoint);
 }
 
 bool EventSystem::IsPointerOverGameObject(int pointerId) const {
@@ -59,8 +52,8 @@ bool EventSystem::IsPointerOverGameObject(int pointerId) const {
 }
 
 GameObject* EventSystem::TopHit(Vector2 position) const {
-    std::vector<Graphic*> hits = RaycastAll(position);
-    return hits.empty() ? nullptr : &hits.front()->gameObject();
+    Graphic* hit = targets_.TopHit(position);
+    return hit ? &hit->gameObject() : nullptr;
 }
 
 void EventSystem::Update() {

@@ -13,6 +13,7 @@
 #include "engine/core/Math.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/RaycastTargets.h"
 #include "engine/world/Component.h"
 #include "engine/world/GameObject.h"
 
@@ -84,6 +85,8 @@ private:
     GameObject* TopHit(Vector2 position) const;
 
     std::map<int, Pointer> pointers_;
+    // Kept between hit tests; it dies with the world that its event system lives in.
+    mutable RaycastTargets targets_;
 };
 
 }  // namespace engine

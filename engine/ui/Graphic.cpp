@@ -2,6 +2,7 @@
 
 #include "engine/ui/Canvas.h"
 #include "engine/world/GameObject.h"
+#include "engine/world/World.h"
 
 namespace engine {
 
@@ -11,8 +12,14 @@ Canvas* Graphic::canvas() const {
     return nullptr;
 }
 
+void Graphic::SetRaycastTarget(bool value) {
+    if (value == raycastTarget_) return;
+    raycastTarget_ = value;
+    World::Current().NoteHierarchyChange();
+}
+
 bool Graphic::Raycast(Vector2 screenPoint) const {
-    const RectTransform* rect = rectTransform();
+    const RectTransform* rect = transform().asRect();
     return rect && rect->ContainsWorldPoint(screenPoint);
 }
 

@@ -23,7 +23,7 @@ public:
     void SetAlpha(float value) { color_.a = value; }
 
     bool raycastTarget() const { return raycastTarget_; }
-    void SetRaycastTarget(bool value) { raycastTarget_ = value; }
+    void SetRaycastTarget(bool value);
 
     const MaterialRef& material() const { return material_; }
     void SetMaterial(MaterialRef value) { material_ = std::move(value); }
@@ -32,7 +32,8 @@ public:
     // The nearest canvas among the object and its ancestors.
     Canvas* canvas() const;
 
-    // Hit test in screen pixels.
+    // Hit test in screen pixels. A graphic is hit only inside its rectangle (an override may hit
+    // less of it, never more): hit tests skip graphics whose rectangle lies elsewhere.
     virtual bool Raycast(Vector2 screenPoint) const;
 
 private:

@@ -24,6 +24,7 @@ void SaveDescendants(const Transform& parent, std::vector<Saved>& out) {
 
 template <class Change>
 void RectTransform::ChangeLayout(Change&& change) {
+    NoteLayoutChange();
     std::vector<Saved> saved;
     saved.push_back({this, anchoredPosition()});
     SaveDescendants(*this, saved);

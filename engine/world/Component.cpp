@@ -20,6 +20,7 @@ const std::string& Component::name() const {
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
+    World::Current().NoteHierarchyChange();
     RefreshLive();
 }
 
@@ -48,6 +49,7 @@ void Component::RefreshLive() {
         awoken_ && !destroyed_ && IsAlive() && enabled_ && gameObject_->activeInHierarchy();
     if (shouldBeLive == live_) return;
     live_ = shouldBeLive;
+    World::Current().NoteHierarchyChange();
     FrameLoop& frame = World::Current().frame();
     if (live_) {
         if (started_) {
@@ -70,6 +72,7 @@ void Component::RunDestroy() {
         Guarded(this, "OnDisable", [this] { OnDisable(); });
     }
     destroyed_ = true;
+    World::Current().NoteHierarchyChange();
     World::Current().routines().StopAll(this);
     if (awoken_) Guarded(this, "OnDestroy", [this] { OnDestroy(); });
     ReleaseHandles();

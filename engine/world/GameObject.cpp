@@ -33,6 +33,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     Component* raw = component.get();
     raw->gameObject_ = this;
     components_.push_back(std::move(component));
+    World::Current().NoteHierarchyChange();
     if (activeInHierarchy_) raw->Activate();
 }
 
@@ -48,6 +49,7 @@ void GameObject::RefreshActiveInHierarchy() {
     const bool now = activeSelf_ && (!parent || parent->gameObject().activeInHierarchy_);
     if (now != activeInHierarchy_) {
         activeInHierarchy_ = now;
+        World::Current().NoteHierarchyChange();
         RoutineRunner& routines = World::Current().routines();
         // Indexed: a hook may add components to this object.
         for (size_t i = 0; i < components_.size(); ++i) {
@@ -88,6 +90,7 @@ void GameObject::DestroyComponentNow(Component* component) {
 
 void GameObject::SweepDeadComponents() {
     std::erase_if(components_, [](const std::unique_ptr<Component>& c) { return c->destroyed_; });
+    World::Current().NoteHierarchyChange();
 }
 
 void GameObject::DestroyNow() {
@@ -116,6 +119,7 @@ void Destroy(Object* object) {
     if (!object || !object->IsAlive()) return;
     World::Current().frame().QueueDestroy(object);
     object->MarkDestroyRequested();
+    World::Current().NoteHierarchyChange();  // it no longer counts as present
 }
 
 void DestroyImmediate(Object* object) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/world/GameObject.h"
+#include "engine/world/World.h"
 
 namespace engine {
 
@@ -30,6 +31,7 @@ std::vector<GameObject*> Scene::AllObjects() const {
 void Scene::Adopt(std::unique_ptr<GameObject> object) {
     object->scene_ = this;
     objects_.push_back(std::move(object));
+    World::Current().NoteHierarchyChange();
 }
 
 std::unique_ptr<GameObject> Scene::Release(GameObject* object) {
@@ -37,6 +39,7 @@ std::unique_ptr<GameObject> Scene::Release(GameObject* object) {
     if (found == objects_.end()) return nullptr;
     std::unique_ptr<GameObject> owned = std::move(*found);
     objects_.erase(found);
+    World::Current().NoteHierarchyChange();
     return owned;
 }
 

@@ -129,6 +129,7 @@ void SceneManager::AdvanceLoads() {
 void SceneManager::Activate(const Definition& definition) {
     std::unique_ptr<Scene> old = std::move(active_);
     active_ = std::make_unique<Scene>(definition.buildIndex, definition.name);
+    World::Current().NoteHierarchyChange();
     // The old scene's objects die before the new ones are built; new objects made by OnDestroy
     // handlers land in the new scene.
     old->DestroyAll();

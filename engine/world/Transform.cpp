@@ -6,6 +6,7 @@
 
 #include "engine/world/GameObject.h"
 #include "engine/world/SceneManager.h"
+#include "engine/world/World.h"
 
 namespace engine {
 
@@ -21,6 +22,27 @@ float SafeDivide(float a, float b) {
 }
 }  // namespace
 
+void Transform::NoteLayoutChange() {
+    World::Current().NoteLayoutChange();
+}
+
+// A value that does not change moves nothing: root canvases set theirs every frame.
+void Transform::SetLocalPosition(Vector3 p) {
+    if (p != localPosition_) NoteLayoutChange();
+    localPosition_ = p;
+    OnTransformChanged();
+}
+void Transform::SetLocalScale(Vector3 s) {
+    if (s != localScale_) NoteLayoutChange();
+    localScale_ = s;
+    OnTransformChanged();
+}
+void Transform::SetLocalEulerAngles(Vector3 e) {
+    if (e != localEuler_) NoteLayoutChange();
+    localEuler_ = e;
+    OnTransformChanged();
+}
+
 int Transform::GetSiblingIndex() const {
     if (!parent_) return 0;
     auto& siblings = parent_->children_;
@@ -33,6 +55,7 @@ void Transform::SetSiblingIndex(int index) {
     siblings.erase(std::find(siblings.begin(), siblings.end(), this));
     index = std::clamp(index, 0, static_cast<int>(siblings.size()));
     siblings.insert(siblings.begin() + index, this);
+    World::Current().NoteHierarchyChange();
     parent_->OnTransformChanged();
 }
 
@@ -53,6 +76,9 @@ void Transform::DetachFromParent() {
     if (!parent_) return;
     auto& siblings = parent_->children_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    World& world = World::Current();
+    world.NoteHierarchyChange();
+    world.NoteLayoutChange();
     parent_->OnTransformChanged();
     parent_ = nullptr;
 }
@@ -68,6 +94,9 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     const Vector3 worldScale = lossyScale();
     DetachFromParent();
     parent_ = parent;
+    World& world = World::Current();
+    world.NoteHierarchyChange();
+    world.NoteLayoutChange();
     GameObject& object = gameObject();
     if (parent) {
         parent->children_.push_back(this);
@@ -102,6 +131,7 @@ Vector3 Transform::position() const {
 }
 
 void Transform::SetPosition(Vector3 world) {
+    NoteLayoutChange();
     localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
     OnTransformChanged();
 }
@@ -111,6 +141,7 @@ Vector3 Transform::eulerAngles() const {
 }
 
 void Transform::SetEulerAngles(Vector3 world) {
+    NoteLayoutChange();
     localEuler_ = parent_ ? world - parent_->eulerAngles() : world;
     OnTransformChanged();
 }

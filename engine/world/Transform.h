@@ -29,20 +29,11 @@ public:
     void SetParent(Transform* parent, bool worldPositionStays = true);
 
     Vector3 localPosition() const { return localPosition_; }
-    void SetLocalPosition(Vector3 p) {
-        localPosition_ = p;
-        OnTransformChanged();
-    }
+    void SetLocalPosition(Vector3 p);
     Vector3 localScale() const { return localScale_; }
-    void SetLocalScale(Vector3 s) {
-        localScale_ = s;
-        OnTransformChanged();
-    }
+    void SetLocalScale(Vector3 s);
     Vector3 localEulerAngles() const { return localEuler_; }
-    void SetLocalEulerAngles(Vector3 e) {
-        localEuler_ = e;
-        OnTransformChanged();
-    }
+    void SetLocalEulerAngles(Vector3 e);
 
     Vector3 position() const;
     void SetPosition(Vector3 world);
@@ -60,6 +51,8 @@ public:
 protected:
     // Layout components (rectangles) hook here to mark their caches dirty.
     virtual void OnTransformChanged() {}
+    // Tells the world that the placement of this transform, or of what hangs below it, changed.
+    static void NoteLayoutChange();
 
 private:
     friend class GameObject;

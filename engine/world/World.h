@@ -3,6 +3,7 @@
 // running engine's run state, made on first use (the first object, scene or routine), and hooks
 // itself into the engine's frame phases, pause and focus notifications and shutdown.
 // Main thread only.
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Signal.h"
@@ -28,6 +29,16 @@ public:
     RoutineRunner& routines() { return routines_; }
     SceneManager& scenes() { return scenes_; }
 
+    // Grows with every change that can change what the interface draws and hits, and in which
+    // order: objects made, destroyed, activated, deactivated, reparented or reordered; components
+    // added, enabled, disabled or destroyed; scenes loaded; the sorting of canvases and the
+    // ray-cast flag of graphics. Caches of the draw order compare it to see whether they are current.
+    std::uint64_t hierarchyVersion() const { return hierarchyVersion_; }
+    void NoteHierarchyChange() { ++hierarchyVersion_; }
+    // Grows with every change of a transform's position, rotation, scale, parent or rectangle.
+    std::uint64_t layoutVersion() const { return layoutVersion_; }
+    void NoteLayoutChange() { ++layoutVersion_; }
+
 private:
     void NotifyPause(bool paused);
     void NotifyFocus(bool focused);
@@ -37,6 +48,8 @@ private:
     RoutineRunner routines_;
     SceneManager scenes_;
     std::vector<Connection> connections_;
+    std::uint64_t hierarchyVersion_ = 0;
+    std::uint64_t layoutVersion_ = 0;
 };
 
 }  // namespace engine

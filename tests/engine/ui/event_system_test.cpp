@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "engine/ui/DrawOrder.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/RectMask2D.h"
 
 using testing_support::World;
 using namespace ui_support;
@@ -133,6 +135,165 @@ TEST_F(Pointer, ADisabledButtonOrAnInactiveElementIsNotClicked) {
     image->gameObject().SetActive(false);
     Tap(kCentre, kCentre);
     EXPECT_EQ(clicks, 0);
+}
+
+// The names of the ray-cast targets hit at the point, topmost first, read from a fresh walk of the
+// draw order: what the event system's kept targets must agree with.
+std::vector<std::string> FreshHits(engine::Vector2 point) {
+    std::vector<std::string> names;
+    const std::vector<engine::Graphic*> ordered = engine::GraphicsInDrawOrder();
+    for (auto it = ordered.rbegin(); it != ordered.rend(); ++it)
+        if ((*it)->raycastTarget() && (*it)->Raycast(point) && engine::InsideClip(**it, point))
+            names.push_back((*it)->gameObject().name());
+    return names;
+}
+
+std::vector<std::string> NamesOf(const std::vector<engine::Graphic*>& graphics) {
+    std::vector<std::string> names;
+    for (const engine::Graphic* graphic : graphics)
+        names.push_back(graphic->gameObject().name());
+    return names;
+}
+
+// Between two taps the interface changes; the second tap must see the change, and the hits must be
+// those of a fresh walk of the draw order.
+TEST_F(Pointer, ATapAfterTheInterfaceChangedHitsWhatIsOnTopNow) {
+    struct Scene {
+        engine::GameObject* root;
+        engine::GameObject* other;  // a second root canvas, sorting below the first
+        engine::Image* behind;      // on the other canvas
+        engine::Image* lower;
+        engine::Image* upper;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(Scene&)> prepare;  // before the first tap
+        const char* before;                   // clicked by the first tap
+        std::function<void(Scene&)> change;   // between the taps
+        const char* after;                    // clicked by the second tap; "" for none
+    };
+    auto nothing = [](Scene&) {};
+    auto layer = [](engine::Image* image, int order) {
+        auto* canvas = image->gameObject().GetOrAddComponent<engine::Canvas>();
+        canvas->SetOverrideSorting(true);
+        canvas->SetSortingOrder(order);
+        return canvas;
+    };
+    const Case cases[] = {
+        {"nothing changes", nothing, "Upper", nothing, "Upper"},
+        {"the upper one becomes the first sibling", nothing, "Upper",
+         [](Scene& s) { s.upper->transform().SetAsFirstSibling(); }, "Lower"},
+        {"the lower one becomes the last sibling", nothing, "Upper",
+         [](Scene& s) { s.lower->transform().SetAsLastSibling(); }, "Lower"},
+        {"the lower one is reparented after the upper one's parent", nothing, "Upper",
+         [](Scene& s) { s.lower->transform().SetParent(s.root->transform().parent(), false); }, "Lower"},
+        {"the upper one is deactivated", nothing, "Upper",
+         [](Scene& s) { s.upper->gameObject().SetActive(false); }, "Lower"},
+        {"the upper one is activated", [](Scene& s) { s.upper->gameObject().SetActive(false); }, "Lower",
+         [](Scene& s) { s.upper->gameObject().SetActive(true); }, "Upper"},
+        {"the upper one is moved under an inactive parent", nothing, "Upper",
+         [](Scene& s) {
+             engine::GameObject* holder = Element("Holder", &s.root->transform(), {0, 0}, {1080, 1920});
+             holder->SetActive(false);
+             s.upper->transform().SetParent(&holder->transform(), false);
+         },
+         "Lower"},
+        {"the upper one's picture is disabled", nothing, "Upper",
+         [](Scene& s) { s.upper->SetEnabled(false); }, "Lower"},
+        {"the upper one stops being a ray-cast target", nothing, "Upper",
+         [](Scene& s) { s.upper->SetRaycastTarget(false); }, "Lower"},
+        {"the upper one becomes a ray-cast target", [](Scene& s) { s.upper->SetRaycastTarget(false); },
+         "Lower", [](Scene& s) { s.upper->SetRaycastTarget(true); }, "Upper"},
+        // Destroyed at the end of the frame: the press still lands on it, and nobody is clicked.
+        {"the upper one is destroyed", nothing, "Upper",
+         [](Scene& s) { engine::Destroy(&s.upper->gameObject()); }, ""},
+        {"the upper one's picture is destroyed at once", nothing, "Upper",
+         [](Scene& s) { engine::DestroyImmediate(s.upper); }, "Lower"},
+        {"the upper one moves away", nothing, "Upper",
+         [](Scene& s) {
+             Rect(&s.upper->gameObject()).SetAnchoredPosition({400, 700});
+         },
+         "Lower"},
+        {"the upper one is scaled to nothing", nothing, "Upper",
+         [](Scene& s) {
+             s.upper->transform().SetLocalScale({0, 0, 1});
+         },
+         "Lower"},
+        {"the upper one is narrowed off the point", nothing, "Upper",
+         [](Scene& s) {
+             Rect(&s.upper->gameObject()).SetPivot({-1, 0.5f});  // the rectangle lies right of its pivot
+             Rect(&s.upper->gameObject()).SetSizeDelta({100, 300});
+         },
+         "Lower"},
+        {"their parent moves away", nothing, "Upper",
+         [](Scene& s) {
+             s.root->transform().SetLocalPosition({2000, 0, 0});
+         },
+         "Behind"},
+        {"a mask clips the upper one away", nothing, "Upper",
+         [](Scene& s) {
+             engine::GameObject* mask = Element("Mask", &s.root->transform(), {400, 700}, {100, 100});
+             mask->AddComponent<engine::RectMask2D>();
+             s.upper->transform().SetParent(&mask->transform(), true);
+         },
+         "Lower"},
+        {"the lower one gets a canvas sorting above", nothing, "Upper", [&](Scene& s) { layer(s.lower, 3); },
+         "Lower"},
+        {"the upper one's canvas sorts below", [&](Scene& s) { layer(s.upper, 1); }, "Upper",
+         [](Scene& s) { s.upper->GetComponent<engine::Canvas>()->SetSortingOrder(-1); }, "Lower"},
+        {"the lower one's canvas stops overriding the sorting", [&](Scene& s) { layer(s.lower, 3); }, "Lower",
+         [](Scene& s) { s.lower->GetComponent<engine::Canvas>()->SetOverrideSorting(false); }, "Upper"},
+        {"the upper one's canvas is disabled", [&](Scene& s) { layer(s.upper, 0); }, "Upper",
+         [](Scene& s) { s.upper->GetComponent<engine::Canvas>()->SetEnabled(false); }, "Lower"},
+        {"the other root canvas sorts above", nothing, "Upper",
+         [](Scene& s) { s.other->GetComponent<engine::Canvas>()->SetSortingOrder(9); }, "Behind"},
+        {"a new element is added on top", nothing, "Upper",
+         [this](Scene& s) {
+             Record(&Picture("New", &s.root->transform(), {0, 0}, {300, 300})->gameObject());
+         },
+         "New"},
+        {"everything is deactivated", nothing, "Upper",
+         [](Scene& s) {
+             s.root->SetActive(false);
+             s.other->SetActive(false);
+         },
+         ""},
+    };
+    auto clicked = [&] {
+        std::vector<std::string> clicks;
+        for (const std::string& entry : journal_)
+            if (entry.ends_with(":click")) clicks.push_back(entry.substr(0, entry.size() - 6));
+        journal_.clear();
+        return clicks;
+    };
+    auto only = [](const char* name) {
+        return *name ? std::vector<std::string>{name} : std::vector<std::string>{};
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene s;
+        s.other = MakeCanvas("Other", -1);
+        s.behind = Picture("Behind", &s.other->transform(), {0, 0}, {300, 300});
+        s.root = Element("Root", &canvas->transform(), {0, 0}, {1080, 1920});
+        s.lower = Picture("Lower", &s.root->transform(), {0, 0}, {300, 300});
+        s.upper = Picture("Upper", &s.root->transform(), {0, 0}, {300, 300});
+        for (engine::Image* image : {s.behind, s.lower, s.upper})
+            Record(&image->gameObject());
+        c.prepare(s);
+        Tap(kCentre, kCentre);
+        EXPECT_EQ(clicked(), only(c.before));
+
+        c.change(s);
+        EXPECT_EQ(NamesOf(engine::EventSystem::current()->RaycastAll(kCentre)), FreshHits(kCentre));
+        Tap(kCentre, kCentre);
+        EXPECT_EQ(clicked(), only(c.after));
+
+        const std::vector<engine::Transform*> children = canvas->transform().children();
+        for (engine::Transform* child : children)
+            engine::DestroyImmediate(&child->gameObject());
+        engine::DestroyImmediate(s.other);
+        Step();
+    }
 }
 
 TEST_F(Pointer, ATextInputTakesTypedTextOnceFocusedAndSubmitsOnReturn) {
