@@ -4,7 +4,6 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <stdexcept>
 
 #include <fmt/format.h>
@@ -15,10 +14,17 @@
 namespace engine {
 namespace {
 
+// The whole file in one read of its size.
 std::vector<std::uint8_t> ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) throw AudioDecodeError(fmt::format("AudioClip: cannot open '{0}'", path));
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::streamoff size = in.tellg();
+    if (size < 0) throw AudioDecodeError(fmt::format("AudioClip: cannot read '{0}'", path));
+    std::vector<std::uint8_t> bytes(static_cast<size_t>(size));
+    in.seekg(0);
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), size))
+        throw AudioDecodeError(fmt::format("AudioClip: cannot read '{0}'", path));
+    return bytes;
 }
 
 // Linear interpolation on an exact rational step, so long clips do not drift against the rate.
