@@ -2,15 +2,18 @@
 // empty headless frame; and the start of the game up to the first frame of the home screen.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "BenchResults.h"
 
 #include "core/VynConfig.h"
 #include "core/events/EventDispatcher.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/host/headless/HeadlessHost.h"
 #include "engine/world/Find.h"
 #include "engine/world/SceneManager.h"
@@ -74,6 +77,30 @@ void PlayFrameAllSlotsSoundingWhileDragging(benchmark::State& state) {
 }
 BENCHMARK(PlayFrameAllSlotsSoundingWhileDragging);
 
+// What putting an item down for the first time adds to its frame: decoding the longest item
+// sound of the content, as the first ItemInfo::SoundClip() does.
+void FirstPutDownDecodesTheItemsSound(benchmark::State& state) {
+    vyn::VynConfig::SetLogEnable(false);
+    engine::HeadlessHost host(Config());
+    std::string longest;
+    std::int64_t longestBytes = 0;
+    const auto sounds = std::filesystem::path(TONKLE_GENERATED_DIR) / "Resources" / "Sounds";
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(sounds)) {
+        if (entry.path().extension() != ".wav" || entry.path().parent_path().filename() == "UI") continue;
+        if (static_cast<std::int64_t>(entry.file_size()) <= longestBytes) continue;
+        longestBytes = static_cast<std::int64_t>(entry.file_size());
+        longest = entry.path().string();
+    }
+    if (longest.empty()) {
+        state.SkipWithError("the content has no item sounds");
+        return;
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(engine::AudioClip::Load(longest));
+    state.counters["file_bytes"] = static_cast<double>(longestBytes);
+}
+BENCHMARK(FirstPutDownDecodesTheItemsSound)->Unit(benchmark::kMillisecond);
+
 // Engine boot, the game's registrations, the scene load and the first frame of the home screen.
 void StartToFirstHomeFrame(benchmark::State& state) {
     vyn::VynConfig::SetLogEnable(false);
@@ -99,6 +126,8 @@ int main(int argc, char** argv) {
     std::printf("\n");
     reporter.PrintRatio("play frame (6 slots sounding, a drag) / empty frame",
                         "PlayFrameAllSlotsSoundingWhileDragging", "EmptyFrame");
+    reporter.PrintRatio("first put-down of an item (its sound decoded) / play frame",
+                        "FirstPutDownDecodesTheItemsSound", "PlayFrameAllSlotsSoundingWhileDragging");
     if (const std::optional<double> start = reporter.Nanoseconds("StartToFirstHomeFrame"))
         std::printf("engine start to the first home frame: %.1f ms\n", *start / 1e6);
     benchmark::Shutdown();

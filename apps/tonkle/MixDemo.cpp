@@ -126,7 +126,7 @@ int RunMixDemo(const MixDemoOptions& options) {
     auto items = content.result->get<vyn::tonkle::ModeContentData>();
     std::vector<vyn::tonkle::ItemInfo> playable;
     for (auto& item : items.data)
-        if (item.SoundClip()) playable.push_back(item);
+        if (item.soundClip) playable.push_back(item);
     if (playable.size() < 4) {
         std::fprintf(stderr, "The first mode's sounds are missing; build the project to make them.\n");
         return 1;

@@ -4,7 +4,6 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <stdexcept>
 
 #include <fmt/format.h>
@@ -15,10 +14,25 @@
 namespace engine {
 namespace {
 
+// The whole file in one read of its size.
 std::vector<std::uint8_t> ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) throw AudioDecodeError(fmt::format("AudioClip: cannot open '{0}'", path));
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::streamoff size = in.tellg();
+    if (size < 0) throw AudioDecodeError(fmt::format("AudioClip: cannot read '{0}'", path));
+    std::vector<std::uint8_t> bytes(static_cast<size_t>(size));
+    in.seekg(0);
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), size))
+        throw AudioDecodeError(fmt::format("AudioClip: cannot read '{0}'", path));
+    return bytes;
+}
+
+// Lower case, with its dot.
+std::string Extension(const std::filesystem::path& file) {
+    std::string extension = file.extension().string();
+    for (char& c : extension)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return extension;
 }
 
 // Linear interpolation on an exact rational step, so long clips do not drift against the rate.
@@ -93,13 +107,45 @@ std::shared_ptr<const AudioClip> AudioClip::DecodeOggVorbis(std::string name,
 
 std::shared_ptr<const AudioClip> AudioClip::Load(const std::string& path, int targetRate) {
     const std::filesystem::path file(path);
-    std::string extension = file.extension().string();
-    for (char& c : extension)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string extension = Extension(file);
     const std::string name = file.stem().string();
     if (extension == ".wav") return DecodeWav(name, ReadFile(path), targetRate);
     if (extension == ".ogg") return DecodeOggVorbis(name, ReadFile(path), targetRate);
     throw AudioDecodeError(fmt::format("AudioClip: '{0}' is neither .wav nor .ogg", path));
+}
+
+std::optional<AudioClipInfo> AudioClip::Inspect(const std::string& path, int targetRate) {
+    constexpr std::streamoff kHeadBytes = 64 * 1024;
+    const std::filesystem::path file(path);
+    if (Extension(file) != ".wav") return std::nullopt;
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) throw AudioDecodeError(fmt::format("AudioClip: cannot open '{0}'", path));
+    const std::streamoff size = in.tellg();
+    if (size < 0) throw AudioDecodeError(fmt::format("AudioClip: cannot read '{0}'", path));
+    std::vector<std::uint8_t> head(static_cast<size_t>(std::min(size, kHeadBytes)));
+    in.seekg(0);
+    if (!in.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size())))
+        throw AudioDecodeError(fmt::format("AudioClip: cannot read '{0}'", path));
+    AudioClipInfo info;
+    info.name = file.stem().string();
+    WavHeader layout;
+    try {
+        layout = InspectWav(head, static_cast<std::uint64_t>(size));
+    } catch (const AudioDecodeError& e) {
+        if (size > kHeadBytes) return std::nullopt;  // the whole file may tell more
+        throw AudioDecodeError(fmt::format("AudioClip '{0}': {1}", info.name, e.what()));
+    }
+    if (layout.channels != 1 && layout.channels != 2)
+        throw AudioDecodeError(
+            fmt::format("AudioClip '{0}': {1} channels (1 or 2 supported)", info.name, layout.channels));
+    info.channels = layout.channels;
+    info.sampleRate = layout.sampleRate;
+    info.lengthFrames = layout.frames;
+    if (targetRate > 0 && targetRate != info.sampleRate) {
+        info.lengthFrames = ResampledLength(info.lengthFrames, info.sampleRate, targetRate);
+        info.sampleRate = targetRate;
+    }
+    return info;
 }
 
 std::int64_t AudioClip::ResampledLength(std::int64_t frames, int fromRate, int toRate) {

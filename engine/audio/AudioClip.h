@@ -5,6 +5,7 @@
 // Any thread may make, load or read clips.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -15,6 +16,16 @@ namespace engine {
 
 // The mixer's rate unless the host picks another; loaders convert to it by default.
 inline constexpr int kDefaultMixRate = 48000;
+
+// What a file holds, read without decoding it: the clip Load would make has this name, these
+// channels and rate, and this many frames.
+struct AudioClipInfo {
+    std::string name;
+    int channels = 0;
+    int sampleRate = 0;
+    std::int64_t lengthFrames = 0;
+    double lengthSeconds() const { return static_cast<double>(lengthFrames) / sampleRate; }
+};
 
 class AudioClip {
 public:
@@ -33,6 +44,10 @@ public:
                                                             int targetRate = kDefaultMixRate);
     // By extension, .wav or .ogg; the clip is named after the file without its extension.
     static std::shared_ptr<const AudioClip> Load(const std::string& path, int targetRate = kDefaultMixRate);
+    // What Load(path, targetRate) would make, from the first bytes of a .wav file. Absent when
+    // those bytes do not tell (an .ogg file, or a header longer than what is read); throws
+    // AudioDecodeError when Load would on the same file for the same reason.
+    static std::optional<AudioClipInfo> Inspect(const std::string& path, int targetRate = kDefaultMixRate);
 
     // A copy at another rate, by linear interpolation: good enough for game content authored at
     // the mixer's rate or near it, which is all that should reach this.

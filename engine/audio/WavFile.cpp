@@ -93,36 +93,66 @@ void CheckSupported(const FormatChunk& f) {
 
 }  // namespace
 
-PcmData DecodeWav(std::span<const std::uint8_t> bytes) {
+namespace {
+
+struct Chunks {
+    FormatChunk format;
+    std::uint64_t dataAt = 0;     // where the data chunk's body starts
+    std::uint64_t dataBytes = 0;  // its size, cut to what the file holds
+    std::uint64_t walkedTo = 0;   // where the walk stopped: the end of the file, or of `bytes`
+};
+
+// Walks the chunks of the first `bytes` of a file of `fileSize` bytes up to the data chunk.
+Chunks FindChunks(std::span<const std::uint8_t> bytes, std::uint64_t fileSize) {
     if (bytes.size() < 12 || !IdIs(bytes, 0, "RIFF") || !IdIs(bytes, 8, "WAVE"))
         throw AudioDecodeError("WAV: not a RIFF/WAVE file");
 
     std::optional<FormatChunk> format;
-    std::optional<std::span<const std::uint8_t>> data;
+    std::optional<Chunks> found;
     std::uint64_t at = 12;
     while (at + 8 <= bytes.size()) {
         const std::uint32_t declared = U32(bytes, at + 4);
         const std::uint64_t body = at + 8;
         // A truncated last chunk (a recording cut short) keeps what is there.
-        const std::uint64_t length = std::min<std::uint64_t>(declared, bytes.size() - body);
-        const auto content = bytes.subspan(body, length);
-        if (IdIs(bytes, at, "fmt ")) format = ParseFormat(content);
-        if (IdIs(bytes, at, "data")) data = content;
+        const std::uint64_t length = std::min<std::uint64_t>(declared, fileSize - body);
+        if (IdIs(bytes, at, "fmt "))
+            format = ParseFormat(bytes.subspan(body, std::min<std::uint64_t>(length, bytes.size() - body)));
+        if (IdIs(bytes, at, "data")) found = Chunks{{}, body, length};
         at = body + declared + (declared & 1u);  // chunks are padded to even sizes
     }
     if (!format) throw AudioDecodeError("WAV: the fmt chunk is missing");
-    if (!data) throw AudioDecodeError("WAV: the data chunk is missing");
+    if (!found) throw AudioDecodeError("WAV: the data chunk is missing");
     CheckSupported(*format);
+    found->format = *format;
+    found->walkedTo = at;
+    return *found;
+}
 
-    const int sampleBytes = format->blockAlign / format->channels;
-    const size_t frames = data->size() / static_cast<size_t>(format->blockAlign);
+}  // namespace
+
+WavHeader InspectWav(std::span<const std::uint8_t> head, std::uint64_t fileSize) {
+    fileSize = std::max<std::uint64_t>(fileSize, head.size());
+    const Chunks chunks = FindChunks(head, fileSize);
+    // A chunk after the data that lies beyond `head` could be another data chunk.
+    if (chunks.walkedTo + 8 <= fileSize) throw AudioDecodeError("WAV: the chunks run past the bytes read");
+    return {
+        chunks.format.channels, chunks.format.sampleRate,
+        static_cast<std::int64_t>(chunks.dataBytes / static_cast<std::uint64_t>(chunks.format.blockAlign))};
+}
+
+PcmData DecodeWav(std::span<const std::uint8_t> bytes) {
+    const Chunks chunks = FindChunks(bytes, bytes.size());
+    const FormatChunk& format = chunks.format;
+    const std::span<const std::uint8_t> data = bytes.subspan(chunks.dataAt, chunks.dataBytes);
+    const int sampleBytes = format.blockAlign / format.channels;
+    const size_t frames = data.size() / static_cast<size_t>(format.blockAlign);
     PcmData pcm;
-    pcm.channels = format->channels;
-    pcm.sampleRate = format->sampleRate;
-    pcm.samples.resize(frames * static_cast<size_t>(format->channels));
-    const std::uint8_t* p = data->data();
+    pcm.channels = format.channels;
+    pcm.sampleRate = format.sampleRate;
+    pcm.samples.resize(frames * static_cast<size_t>(format.channels));
+    const std::uint8_t* p = data.data();
     for (float& s : pcm.samples) {
-        s = Sample(p, format->tag, sampleBytes);
+        s = Sample(p, format.tag, sampleBytes);
         p += sampleBytes;
     }
     return pcm;

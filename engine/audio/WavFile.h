@@ -15,6 +15,16 @@ namespace engine {
 // Throws AudioDecodeError when the bytes are not a WAV file this reader supports.
 PcmData DecodeWav(std::span<const std::uint8_t> bytes);
 
+// A WAV file's layout without its samples: `head` is the start of a file of `fileSize` bytes and
+// must reach past the data chunk's header. Frames count what the file holds, as DecodeWav reads
+// them. Throws AudioDecodeError as DecodeWav does, and when the data chunk lies beyond `head`.
+struct WavHeader {
+    int channels = 0;
+    int sampleRate = 0;
+    std::int64_t frames = 0;
+};
+WavHeader InspectWav(std::span<const std::uint8_t> head, std::uint64_t fileSize);
+
 enum class WavFormat { Pcm16, Float32 };
 
 class WavWriter {

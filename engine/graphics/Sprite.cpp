@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <optional>
+
+#include "engine/graphics/PngDecoder.h"
 
 namespace engine {
 
@@ -33,24 +36,56 @@ std::shared_ptr<Texture> Texture::Solid(int width, int height, Color color, std:
     return texture;
 }
 
+Texture::Texture(std::string pendingFile, int width, int height, std::string name)
+    : width_(std::max(width, 1)),
+      height_(std::max(height, 1)),
+      name_(std::move(name)),
+      pendingFile_(std::move(pendingFile)),
+      id_(NextTextureId()) {}
+
+std::shared_ptr<Texture> Texture::FromPngFile(std::string path, int width, int height, std::string name) {
+    return std::shared_ptr<Texture>(new Texture(std::move(path), width, height, std::move(name)));
+}
+
+void Texture::DecodePending() const {
+    if (pendingFile_.empty()) return;
+    const std::string file = std::move(pendingFile_);
+    pendingFile_.clear();
+    std::optional<std::vector<Color32>> read = DecodePngPixels(file, {width_, height_});
+    if (read) {
+        pixels_ = std::move(*read);
+        return;
+    }
+    pixels_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_), Color32{});
+}
+
+const std::vector<Color32>& Texture::pixels() const {
+    DecodePending();
+    return pixels_;
+}
+
 Color32 Texture::GetPixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return {};
+    DecodePending();
     return pixels_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)];
 }
 
 void Texture::SetPixel(int x, int y, Color32 color) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    DecodePending();
     pixels_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)] = color;
     ++version_;
 }
 
 void Texture::Fill(Color32 color) {
-    std::fill(pixels_.begin(), pixels_.end(), color);
+    pendingFile_.clear();
+    pixels_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_), color);
     ++version_;
 }
 
 bool Texture::SetPixels(std::vector<Color32> pixels) {
-    if (pixels.size() != pixels_.size()) return false;
+    if (pixels.size() != static_cast<size_t>(width_) * static_cast<size_t>(height_)) return false;
+    pendingFile_.clear();
     pixels_ = std::move(pixels);
     ++version_;
     return true;

@@ -25,6 +25,11 @@ public:
     // A transparent texture of the given size (at least 1 x 1).
     Texture(int width, int height, std::string name = {});
     static std::shared_ptr<Texture> Solid(int width, int height, Color color, std::string name = {});
+    // A texture of the file's size whose pixels are read from the PNG file when first asked for
+    // (pixels, GetPixel, SetPixel); Fill and SetPixels replace them unread. Pixels that then
+    // fail to decode stay transparent, with a warning naming the file.
+    static std::shared_ptr<Texture> FromPngFile(std::string path, int width, int height,
+                                                std::string name = {});
 
     int width() const { return width_; }
     int height() const { return height_; }
@@ -33,19 +38,26 @@ public:
     Color32 GetPixel(int x, int y) const;
     void SetPixel(int x, int y, Color32 color);
     void Fill(Color32 color);
-    const std::vector<Color32>& pixels() const { return pixels_; }
+    const std::vector<Color32>& pixels() const;
     // Replaces every pixel; the size must match.
     bool SetPixels(std::vector<Color32> pixels);
 
     // A process-unique identity and a counter bumped on every change, for device caches.
     std::uint64_t id() const { return id_; }
     std::uint64_t version() const { return version_; }
+    // False while the pixels of a texture made by FromPngFile are still in their file.
+    bool decoded() const { return pendingFile_.empty(); }
 
 private:
+    Texture(std::string pendingFile, int width, int height, std::string name);
+    void DecodePending() const;
+
     int width_;
     int height_;
     std::string name_;
-    std::vector<Color32> pixels_;
+    // Reading the pending file on first use changes no pixel a caller could have seen.
+    mutable std::vector<Color32> pixels_;
+    mutable std::string pendingFile_;
     std::uint64_t id_;
     std::uint64_t version_ = 1;
 };

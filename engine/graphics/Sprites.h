@@ -1,7 +1,8 @@
 #pragma once
 // Pictures by resource path: registered in code (the content tools draw them), or a .png under
-// <content>/Resources or the generated content, read once and kept for the run. Registrations
-// belong to the running engine. Missing pictures read as absent. Main thread only.
+// <content>/Resources or the generated content, read once and kept for the run; a file's pixels
+// are decoded when first drawn. Registrations belong to the running engine. Missing pictures and
+// files that are not whole PNGs read as absent. Main thread only.
 #include <string>
 
 #include "engine/graphics/Sprite.h"

@@ -105,4 +105,17 @@ std::shared_ptr<const AudioClip> Resources::LoadClip(const std::string& path) {
     return nullptr;
 }
 
+ClipAsset Resources::FindClip(const std::string& path) {
+    auto& clips = State().clips;
+    if (auto found = clips.find(path); found != clips.end()) return ClipAsset::Of(found->second);
+    for (const char* extension : {".wav", ".ogg"}) {
+        const std::string file = FindFile(path, extension);
+        if (file.empty()) continue;
+        if (std::optional<AudioClipInfo> info = AudioClip::Inspect(file))
+            return ClipAsset::Deferred(path, std::move(*info));
+        return ClipAsset::Of(LoadClip(path));
+    }
+    return {};
+}
+
 }  // namespace engine

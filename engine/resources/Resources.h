@@ -10,6 +10,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/resources/ClipAsset.h"
 #include "engine/world/Template.h"
 
 namespace engine {
@@ -43,6 +44,10 @@ public:
     // <content>/Resources. Loaded clips are kept for the run. Absent when missing or unreadable.
     static void RegisterClip(const std::string& path, std::shared_ptr<const AudioClip> clip);
     static std::shared_ptr<const AudioClip> LoadClip(const std::string& path);
+    // The clip LoadClip would answer, with its samples decoded when first asked for: a .wav file
+    // is only looked into now (a registered clip, or a file whose header does not tell, is
+    // loaded at once). Empty when missing; throws AudioDecodeError when the header is unreadable.
+    static ClipAsset FindClip(const std::string& path);
 
     // The file of a resource: <content>/Resources/<path><extension>, else the same under the
     // generated content; empty when neither exists.

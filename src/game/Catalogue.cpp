@@ -27,7 +27,7 @@ std::optional<GameMode> GameModeFromString(const std::string& text) {
 }
 
 const std::string& ItemInfo::Id() {
-    if (id.empty() && soundClip) id = soundClip->name();
+    if (id.empty() && soundClip) id = soundClip.name();
     return id;
 }
 
@@ -89,7 +89,7 @@ void from_json(const nlohmann::json& json, ItemInfo& item) {
     item.lockByAd = json.value("lockByAd", false);
     item.waitForEndSound = json.value("waitForEndSound", true);
     const std::string clip = Text(json, "soundClip");
-    item.soundClip = clip.empty() ? nullptr : engine::Resources::LoadClip(clip);
+    item.soundClip = clip.empty() ? engine::ClipAsset() : engine::Resources::FindClip(clip);
     item.icon = SpriteAt(json, "icon");
     item.prefab = TemplateAt(json, "prefab");
     item.animSizeScale = json.value("animSizeScale", 0.005f);

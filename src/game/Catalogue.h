@@ -1,7 +1,8 @@
 #pragma once
 // The game's content model: the modes, each mode's look and lock, and each mode's sound items.
 // Records are read from the data assets; their clips, pictures and character templates are
-// resolved by resource path when read. Main thread only.
+// resolved by resource path when read, and a clip's samples are decoded when it is first played
+// (SoundClip), so that only the items in play take memory. Main thread only.
 #include <memory>
 #include <optional>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/graphics/Sprite.h"
+#include "engine/resources/ClipAsset.h"
 #include "engine/world/Template.h"
 #include "game/AHardData.h"
 
@@ -25,7 +27,7 @@ class ItemInfo {
 public:
     bool lockByAd = false;
     bool waitForEndSound = true;
-    std::shared_ptr<const engine::AudioClip> soundClip;
+    engine::ClipAsset soundClip;
     engine::SpriteRef icon;
     engine::TemplateRef prefab;
     float animSizeScale = 0.005f;
@@ -35,13 +37,14 @@ public:
     // The identity: the author's, else the sound clip's name (kept once taken).
     const std::string& Id();
     bool IsLocked();
-    float SoundLength() const { return soundClip ? soundClip->length() : 0.0f; }
+    float SoundLength() const { return soundClip ? soundClip.length() : 0.0f; }
     bool WaitForMe() const { return waitForEndSound; }
     const engine::SpriteRef& Icon() const { return icon; }
     const engine::TemplateRef& Prefab() const { return prefab; }
     float AnimSizeScale() const { return animSizeScale; }
     float AnimTimeScale() const { return animTimeScale; }
-    const std::shared_ptr<const engine::AudioClip>& SoundClip() const { return soundClip; }
+    // Decodes the clip on the first call (about a millisecond for a few seconds of sound).
+    std::shared_ptr<const engine::AudioClip> SoundClip() const { return soundClip.Get(); }
     void Unlock();
 };
 

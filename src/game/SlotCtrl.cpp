@@ -103,6 +103,8 @@ void SlotCtrl::Equip(ItemInfo* item, bool playImmediate, std::function<void(Slot
     if (equipedItem) equipedItem->RunAnimIdle();
     if (singingVfx && equipedItem) singingVfx->startColor = equipedItem->Color();
     soundEnable = true;
+    // The sound is decoded now, as the item is put down, not on the frame a cycle starts it.
+    item->SoundClip();
     if (playImmediate) PlaySound();
 }
 
@@ -136,7 +138,7 @@ void SlotCtrl::PlaySound(SoundStart start) {
             if (self) self->OnSoundEnded();
         };
     }
-    mySoundId = sfx->PlaySound(data_->soundClip, !wait, soundEnable ? 1.0f : 0.0f, &transform(),
+    mySoundId = sfx->PlaySound(data_->SoundClip(), !wait, soundEnable ? 1.0f : 0.0f, &transform(),
                                std::move(onEnd), true, start);
 }
 

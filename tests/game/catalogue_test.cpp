@@ -41,6 +41,26 @@ TEST_F(Catalogue, IdentitiesFallBackToTheClipOrTheModeName) {
     EXPECT_TRUE(vyn::UserData::IsOwned("Mode_2_Scary"));
 }
 
+// Parsing the catalogue reads only the sound's header: the samples are decoded on first play.
+TEST_F(Catalogue, AnItemsSoundIsDecodedWhenFirstPlayed) {
+    ItemInfo item = nlohmann::json{{"soundClip", "Sounds/Mode_1/beat_03"}}.get<ItemInfo>();
+    ASSERT_TRUE(item.soundClip);
+    EXPECT_FALSE(item.soundClip.decoded());
+    EXPECT_EQ(item.Id(), "beat_03");
+    const float length = item.SoundLength();
+    EXPECT_GT(length, 0.0f);
+    EXPECT_FALSE(item.soundClip.decoded()) << "the identity and the length come from the header";
+
+    const auto clip = item.SoundClip();
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(clip->length(), length);
+    EXPECT_EQ(clip, engine::Resources::LoadClip("Sounds/Mode_1/beat_03"));
+
+    ItemInfo silent = nlohmann::json{{"id", "quiet"}}.get<ItemInfo>();
+    EXPECT_EQ(silent.SoundClip(), nullptr);
+    EXPECT_EQ(silent.SoundLength(), 0.0f);
+}
+
 TEST_F(Catalogue, AnItemNotLockedByAdsIsNeverLocked) {
     ItemInfo item = nlohmann::json{{"soundClip", "Sounds/Beat03"}, {"id", "kick"}}.get<ItemInfo>();
     EXPECT_FALSE(item.IsLocked());

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <numbers>
 #include <ostream>
 #include <string>
@@ -172,6 +173,24 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"ThreeChannels", MakeWav({.channels = 3}, {0, 0, 0, 0, 0, 0}), "3 channels"}),
     [](const auto& info) { return info.param.name; });
 
+TEST_P(BrokenWav, IsTheSameErrorWhenOnlyTheHeaderIsLookedInto) {
+    const BrokenCase& c = GetParam();
+    TempDir dir;
+    const std::string path = (dir.path() / "broken.wav").string();
+    {
+        std::ofstream out(path, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(c.bytes.data()),
+                  static_cast<std::streamsize>(c.bytes.size()));
+    }
+    try {
+        AudioClip::Inspect(path);
+        FAIL() << "looked into";
+    } catch (const AudioDecodeError& e) {
+        EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("'broken'"), std::string::npos) << e.what();
+    }
+}
+
 struct RoundTrip {
     std::string name;
     WavFormat format;
@@ -236,6 +255,71 @@ TEST(AudioClip, RejectsWhatTheMixerCannotPlay) {
     EXPECT_THROW(AudioClip::FromSamples("x", {0}, 1, 0), std::invalid_argument);
     EXPECT_THROW(AudioClip::Load("/nonexistent/a.wav"), AudioDecodeError);
     EXPECT_THROW(AudioClip::Load("/nonexistent/a.mp3"), AudioDecodeError);
+}
+
+// What a .wav file's first bytes say is what loading it makes, at the file's rate and at another.
+TEST(AudioClip, InspectingAWavFileTellsWhatLoadingItMakes) {
+    struct Case {
+        const char* name;
+        Bytes bytes;
+    };
+    Bytes longStereo(2 * 2 * 40000);  // larger than the bytes inspection reads
+    for (size_t i = 0; i < longStereo.size(); ++i)
+        longStereo[i] = static_cast<std::uint8_t>(i * 7);
+    const Case cases[] = {
+        {"mono", MakeWav({}, {0x00, 0x40, 0x00, 0xC0, 0x00, 0x20})},
+        {"stereo 24-bit", MakeWav({.channels = 2, .containerBytes = 3, .validBits = 24}, Bytes(6 * 5, 1))},
+        {"chunk before data", MakeWav({.oddChunkBeforeData = true}, {0x00, 0x40})},
+        {"data cut short", MakeWav({.declaredDataBytes = 1000}, {0x00, 0x40, 0x00, 0xC0, 0x11})},
+        {"long stereo", MakeWav({.channels = 2}, longStereo)},
+        {"no frames", MakeWav({}, {})},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        const std::string path = (dir.path() / (std::string(c.name) + ".wav")).string();
+        {
+            std::ofstream out(path, std::ios::binary);
+            out.write(reinterpret_cast<const char*>(c.bytes.data()),
+                      static_cast<std::streamsize>(c.bytes.size()));
+        }
+        for (int rate : {0, 48000, 44100, 96000}) {
+            const std::optional<AudioClipInfo> info = AudioClip::Inspect(path, rate);
+            ASSERT_TRUE(info.has_value()) << c.name << " at " << rate;
+            const auto clip = AudioClip::Load(path, rate);
+            EXPECT_EQ(info->name, clip->name()) << c.name;
+            EXPECT_EQ(info->channels, clip->channels()) << c.name << " at " << rate;
+            EXPECT_EQ(info->sampleRate, clip->sampleRate()) << c.name << " at " << rate;
+            EXPECT_EQ(info->lengthFrames, clip->lengthFrames()) << c.name << " at " << rate;
+            EXPECT_EQ(static_cast<float>(info->lengthSeconds()), clip->length()) << c.name << " at " << rate;
+        }
+    }
+}
+
+// Files whose first bytes cannot tell: the answer is none, and loading still reads them whole.
+TEST(AudioClip, InspectingTellsNothingOfWhatItsFirstBytesDoNotHold) {
+    TempDir dir;
+    auto write = [&dir](const std::string& name, const Bytes& bytes) {
+        const std::string path = (dir.path() / name).string();
+        std::ofstream out(path, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        return path;
+    };
+    // A long chunk ahead of the format and the data: neither is within the first bytes.
+    Bytes body = {'W', 'A', 'V', 'E'};
+    PutId(body, "LIST");
+    Put32(body, 100000);
+    body.resize(body.size() + 100000, 0);
+    const Bytes tail = MakeWav({}, {0x00, 0x40});
+    body.insert(body.end(), tail.begin() + 12, tail.end());
+    Bytes late = {'R', 'I', 'F', 'F'};
+    Put32(late, static_cast<std::uint32_t>(body.size()));
+    late.insert(late.end(), body.begin(), body.end());
+    const std::string latePath = write("late.wav", late);
+    EXPECT_FALSE(AudioClip::Inspect(latePath).has_value());
+    EXPECT_EQ(AudioClip::Load(latePath)->lengthFrames(), 1);
+
+    EXPECT_FALSE(AudioClip::Inspect(write("sound.ogg", {1, 2, 3})).has_value()) << "only .wav is looked into";
+    EXPECT_THROW(AudioClip::Inspect("/nonexistent/a.wav"), AudioDecodeError);
 }
 
 std::vector<float> TwoTones(int frames, int rate) {
