@@ -1,11 +1,12 @@
 #pragma once
 // The registry of the event bus: for each key, the listeners in registration order, each under
 // its identity (registering an identity again replaces its callable in its first place).
-// A dispatch calls a snapshot of the key's listeners, so callbacks that register or remove
-// listeners don't change the dispatch in progress; a callback that throws ends the dispatch and
-// the exception reaches the dispatcher. Main thread only; no locks.
+// A dispatch calls the key's listeners as they were when it began: callbacks that register or
+// remove listeners don't change the dispatch in progress (their change goes to a copy of the
+// list); a callback that throws ends the dispatch and the exception reaches the dispatcher.
+// Main thread only; no locks.
 #include <cstddef>
-#include <cstring>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <type_traits>
@@ -18,7 +19,7 @@
 namespace vyn::observer {
 
 // The stored callable: a listener's target and function, and an adapter that turns the registry's
-// parameter into what the listener takes. Trivially copyable, so a snapshot is a plain copy.
+// parameter into what the listener takes. Trivially copyable.
 template <class Param>
 struct StoredCall {
     void* target = nullptr;
@@ -41,62 +42,63 @@ public:
 
     void AddByHashCode(const Key& key, ListenerId id, Call action) {
         if (EnableDebugLog) DebugLog("Register Key: " + KeyName(key) + " - " + std::to_string(id.hashCode()));
-        auto& listeners = observerDictionary[key];
-        for (auto& entry : listeners) {
+        std::vector<Entry>& entries = Writable(observerDictionary[key]);
+        for (auto& entry : entries) {
             if (entry.id == id) {
                 entry.call = action;
                 return;
             }
         }
-        listeners.push_back({id, action});
+        entries.push_back({id, action});
     }
 
     void RemoveByHashCode(const Key& key, ListenerId id) {
         auto found = observerDictionary.find(key);
         if (found == observerDictionary.end()) return;
-        std::erase_if(found->second, [&](const Entry& e) { return e.id == id; });
+        std::erase_if(Writable(found->second), [&](const Entry& e) { return e.id == id; });
         if (EnableDebugLog)
             DebugLog("UnRegister Key: " + KeyName(key) + " - " + std::to_string(id.hashCode()));
     }
 
     void RemoveByKey(const Key& key) {
-        if (observerDictionary.erase(key) > 0 && EnableDebugLog)
-            DebugLog("UnRegister All of Key: " + KeyName(key));
+        auto found = observerDictionary.find(key);
+        if (found == observerDictionary.end()) return;
+        Retire(found->second);
+        observerDictionary.erase(found);
+        if (EnableDebugLog) DebugLog("UnRegister All of Key: " + KeyName(key));
     }
 
-    void RemoveAllListener() { observerDictionary.clear(); }
+    void RemoveAllListener() {
+        for (auto& [key, listeners] : observerDictionary)
+            Retire(listeners);
+        observerDictionary.clear();
+    }
 
     void Dispatch(const Key& key, Param param) {
         auto found = observerDictionary.find(key);
-        if (found == observerDictionary.end() || found->second.empty()) return;
-        const std::vector<Entry>& listeners = found->second;
+        if (found == observerDictionary.end() || found->second.entries.empty()) return;
+        Listeners& listeners = found->second;
         if (EnableDebugLog)
-            DebugLog("Dispatch total_events=" + std::to_string(listeners.size()) + ", key=" + KeyName(key) +
-                     ")");
-        // The snapshot lives on the stack for up to kInline listeners (entries are trivially
-        // copyable, so it is a plain copy of the ones in use).
-        const size_t count = listeners.size();
-        alignas(Entry) std::byte inlineStorage[sizeof(Entry) * kInline];
-        std::vector<Entry> heapSnapshot;
-        Entry* snapshot = reinterpret_cast<Entry*>(inlineStorage);
-        if (count > kInline) {
-            heapSnapshot.assign(listeners.begin(), listeners.end());
-            snapshot = heapSnapshot.data();
-        } else {
-            std::memcpy(static_cast<void*>(snapshot), listeners.data(), count * sizeof(Entry));
-        }
+            DebugLog("Dispatch total_events=" + std::to_string(listeners.entries.size()) +
+                     ", key=" + KeyName(key) + ")");
+        // The entries are called in place: while this dispatch runs, a change to the key's
+        // listeners goes to a fresh copy (see Writable), so these stay as they are until it ends.
+        const DispatchScope scope(*this);
+        listeners.calledInRound = round_;
+        const Entry* entries = listeners.entries.data();
+        const size_t count = listeners.entries.size();
         for (size_t i = 0; i < count; ++i) {
-            if (!snapshot[i].call) continue;
+            if (!entries[i].call) continue;
             if (EnableDebugLog)
                 DebugLog("Invoke callback: key=" + KeyName(key) +
-                         ", action=" + std::to_string(snapshot[i].id.hashCode()) + ")");
-            snapshot[i].call(param);
+                         ", action=" + std::to_string(entries[i].id.hashCode()) + ")");
+            entries[i].call(param);
         }
     }
 
     size_t ListenerCount(const Key& key) const {
         auto found = observerDictionary.find(key);
-        return found == observerDictionary.end() ? 0 : found->second.size();
+        return found == observerDictionary.end() ? 0 : found->second.entries.size();
     }
     bool HasKey(const Key& key) const { return observerDictionary.count(key) > 0; }
 
@@ -107,13 +109,58 @@ public:
     static std::string KeyName(const Key& key) { return KeyText(key); }
 
 private:
-    static constexpr size_t kInline = 16;
     struct Entry {
         ListenerId id;
         Call call;
     };
     static_assert(std::is_trivially_copyable_v<Entry>);
-    std::unordered_map<Key, std::vector<Entry>, KeyHash> observerDictionary;
+
+    // A key's listeners, and the round of dispatches that last called them.
+    struct Listeners {
+        std::vector<Entry> entries;
+        std::uint64_t calledInRound = 0;
+    };
+
+    // Marks a dispatch in progress. The outermost one opens a new round; when it ends, the entry
+    // lists that dispatches of the round were calling and that have since been replaced are freed.
+    class DispatchScope {
+    public:
+        explicit DispatchScope(EventObserver& owner) : owner_(owner) {
+            if (owner_.depth_++ == 0) ++owner_.round_;
+        }
+        ~DispatchScope() {
+            if (--owner_.depth_ == 0) owner_.retired_.clear();
+        }
+        DispatchScope(const DispatchScope&) = delete;
+        DispatchScope& operator=(const DispatchScope&) = delete;
+
+    private:
+        EventObserver& owner_;
+    };
+
+    // Whether a dispatch in progress may still be calling these entries.
+    bool InUse(const Listeners& listeners) const { return depth_ > 0 && listeners.calledInRound == round_; }
+
+    // Keeps the entries alive until the dispatches in progress end, when one may be calling them.
+    void Retire(Listeners& listeners) {
+        if (InUse(listeners)) retired_.push_back(std::move(listeners.entries));
+    }
+
+    // The entries to change: the key's own, or a copy of them when a dispatch in progress is
+    // calling them (the dispatch goes on over the retired original).
+    std::vector<Entry>& Writable(Listeners& listeners) {
+        if (InUse(listeners)) {
+            retired_.push_back(std::move(listeners.entries));
+            listeners.entries = retired_.back();
+            listeners.calledInRound = 0;
+        }
+        return listeners.entries;
+    }
+
+    std::unordered_map<Key, Listeners, KeyHash> observerDictionary;
+    int depth_ = 0;                            // dispatches in progress, nested ones included
+    std::uint64_t round_ = 0;                  // counts outermost dispatches; 0 is no round
+    std::vector<std::vector<Entry>> retired_;  // replaced entry lists still being called
 };
 
 }  // namespace vyn::observer
