@@ -18,25 +18,24 @@
 
 namespace vyn::observer {
 
-// The stored callable: a listener's target and function, and an adapter that turns the registry's
-// parameter into what the listener takes. Trivially copyable.
-template <class Param>
+// The stored callable: a listener's target and its function in the registries' form, which takes
+// the event record as an untyped pointer. Trivially copyable.
 struct StoredCall {
     void* target = nullptr;
-    void (*invoke)() = nullptr;  // the listener's function, type-erased; the adapter restores it
-    void (*adapter)(const StoredCall&, Param) = nullptr;
-    void operator()(Param param) const { adapter(*this, param); }
-    explicit operator bool() const { return adapter != nullptr; }
+    Deliver deliver = nullptr;
+    void operator()(const void* record) const { deliver(target, record); }
+    explicit operator bool() const { return deliver != nullptr; }
 };
 
 inline std::string KeyText(int key) {
     return std::to_string(key);
 }
 
-template <class Key, class Param, class KeyHash = std::hash<Key>>
+// `record` of Dispatch points to the event record each listener of the key receives (see Deliver).
+template <class Key, class KeyHash = std::hash<Key>>
 class EventObserver {
 public:
-    using Call = StoredCall<Param>;
+    using Call = StoredCall;
 
     bool EnableDebugLog = false;
 
@@ -74,7 +73,7 @@ public:
         observerDictionary.clear();
     }
 
-    void Dispatch(const Key& key, Param param) {
+    void Dispatch(const Key& key, const void* record) {
         auto found = observerDictionary.find(key);
         if (found == observerDictionary.end() || found->second.entries.empty()) return;
         Listeners& listeners = found->second;
@@ -92,7 +91,7 @@ public:
             if (EnableDebugLog)
                 DebugLog("Invoke callback: key=" + KeyName(key) +
                          ", action=" + std::to_string(entries[i].id.hashCode()) + ")");
-            entries[i].call(param);
+            entries[i].call(record);
         }
     }
 

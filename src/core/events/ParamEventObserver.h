@@ -32,7 +32,7 @@ inline std::string KeyText(const EventKey& key) {
     return key.name ? *key.name : std::string();
 }
 
-class ParamEventObserver : public EventObserver<EventKey, const IEventParam*, EventKeyHash> {
+class ParamEventObserver : public EventObserver<EventKey, EventKeyHash> {
 public:
     template <class T>
     void AddListener(Listener<const T&> eventCallback) {
@@ -42,9 +42,7 @@ public:
             DebugLogError("Cannot AddListener for key " + KeyText(key) + " with null eventCallback");
             return;
         }
-        Call call{eventCallback.target(), reinterpret_cast<void (*)()>(eventCallback.invoke()),
-                  &DeliverRecord<T>};
-        AddByHashCode(key, eventCallback.id(), call);
+        AddByHashCode(key, eventCallback.id(), Call{eventCallback.target(), eventCallback.deliver()});
     }
 
     template <class T>
@@ -55,9 +53,7 @@ public:
             DebugLogError("Cannot AddListener for key " + KeyText(key) + " with null eventCallback");
             return;
         }
-        Call call{eventCallback.target(), reinterpret_cast<void (*)()>(eventCallback.invoke()),
-                  &DeliverNothing};
-        AddByHashCode(key, eventCallback.id(), call);
+        AddByHashCode(key, eventCallback.id(), Call{eventCallback.target(), eventCallback.deliver()});
     }
 
     template <class T, class... Args>
@@ -77,7 +73,8 @@ public:
 
     template <class T>
     void Dispatch() {
-        EventObserver::Dispatch(EventKey::Of<T>(), nullptr);
+        const T empty{};  // listeners that take the record get a default-valued one
+        EventObserver::Dispatch(EventKey::Of<T>(), &empty);
     }
 
     template <class T>
@@ -86,34 +83,16 @@ public:
         const T copy = param;  // one copy per dispatch; listeners get it by value or const reference
         EventObserver::Dispatch(EventKey::Of<T>(), &copy);
     }
-
-private:
-    template <class T>
-    static void DeliverRecord(const Call& call, const IEventParam* param) {
-        auto invoke = reinterpret_cast<void (*)(void*, const T&)>(call.invoke);
-        if (param) {
-            invoke(call.target, static_cast<const T&>(*param));
-            return;
-        }
-        const T empty{};
-        invoke(call.target, empty);
-    }
-
-    static void DeliverNothing(const Call& call, const IEventParam*) {
-        reinterpret_cast<void (*)(void*)>(call.invoke)(call.target);
-    }
 };
 
-class IntEventObserver : public EventObserver<int, const void*> {
+class IntEventObserver : public EventObserver<int> {
 public:
     void AddListener(int key, Listener<> eventCallback) {
         if (!eventCallback) {
             DebugLogError("Cannot AddListener for key " + KeyText(key) + " with null eventCallback");
             return;
         }
-        AddByHashCode(
-            key, eventCallback.id(),
-            Call{eventCallback.target(), reinterpret_cast<void (*)()>(eventCallback.invoke()), &Deliver});
+        AddByHashCode(key, eventCallback.id(), Call{eventCallback.target(), eventCallback.deliver()});
     }
     void RemoveListener(int key, Listener<> eventCallback) {
         if (!eventCallback) {
@@ -124,11 +103,6 @@ public:
     }
     void RemoveListener(int key) { RemoveByKey(key); }
     void Dispatch(int key) { EventObserver::Dispatch(key, nullptr); }
-
-private:
-    static void Deliver(const Call& call, const void*) {
-        reinterpret_cast<void (*)(void*)>(call.invoke)(call.target);
-    }
 };
 
 }  // namespace vyn::observer
