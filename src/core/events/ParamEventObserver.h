@@ -12,15 +12,17 @@
 namespace vyn::observer {
 
 // The identity of an event record type, with its simple name for log lines.
+// The name is looked up only when a line is printed, so that making a key costs no more than
+// taking two addresses.
 struct EventKey {
     const void* tag = nullptr;
-    const std::string* name = nullptr;
+    const std::string& (*name)() = nullptr;
     bool operator==(const EventKey& other) const { return tag == other.tag; }
 
     template <class T>
     static EventKey Of() {
         static const char tag = 0;
-        return {&tag, &engine::SimpleTypeName<T>()};
+        return {&tag, &engine::SimpleTypeName<T>};
     }
 };
 
@@ -29,7 +31,7 @@ struct EventKeyHash {
 };
 
 inline std::string KeyText(const EventKey& key) {
-    return key.name ? *key.name : std::string();
+    return key.name ? key.name() : std::string();
 }
 
 class ParamEventObserver : public EventObserver<EventKey, EventKeyHash> {
