@@ -10,10 +10,10 @@
 #include <functional>
 #include <string>
 #include <type_traits>
-#include <unordered_map>
 #include <vector>
 
 #include "core/Logs.h"
+#include "core/events/KeyTable.h"
 #include "core/events/Listener.h"
 
 namespace vyn::observer {
@@ -52,36 +52,36 @@ public:
     }
 
     void RemoveByHashCode(const Key& key, ListenerId id) {
-        auto found = observerDictionary.find(key);
-        if (found == observerDictionary.end()) return;
-        std::erase_if(Writable(found->second), [&](const Entry& e) { return e.id == id; });
+        Listeners* found = observerDictionary.Find(key);
+        if (!found) return;
+        std::erase_if(Writable(*found), [&](const Entry& e) { return e.id == id; });
         if (EnableDebugLog)
             DebugLog("UnRegister Key: " + KeyName(key) + " - " + std::to_string(id.hashCode()));
     }
 
     void RemoveByKey(const Key& key) {
-        auto found = observerDictionary.find(key);
-        if (found == observerDictionary.end()) return;
-        Retire(found->second);
-        observerDictionary.erase(found);
+        Listeners* found = observerDictionary.Find(key);
+        if (!found) return;
+        Retire(*found);
+        observerDictionary.Erase(key);
         if (EnableDebugLog) DebugLog("UnRegister All of Key: " + KeyName(key));
     }
 
     void RemoveAllListener() {
-        for (auto& [key, listeners] : observerDictionary)
-            Retire(listeners);
-        observerDictionary.clear();
+        observerDictionary.ForEach([this](const Key&, Listeners& listeners) { Retire(listeners); });
+        observerDictionary.Clear();
     }
 
     void Dispatch(const Key& key, const void* record) {
-        auto found = observerDictionary.find(key);
-        if (found == observerDictionary.end() || found->second.entries.empty()) return;
-        Listeners& listeners = found->second;
+        Listeners* found = observerDictionary.Find(key);
+        if (!found || found->entries.empty()) return;
+        Listeners& listeners = *found;
         if (EnableDebugLog)
             DebugLog("Dispatch total_events=" + std::to_string(listeners.entries.size()) +
                      ", key=" + KeyName(key) + ")");
         // The entries are called in place: while this dispatch runs, a change to the key's
         // listeners goes to a fresh copy (see Writable), so these stay as they are until it ends.
+        // `listeners` itself may move in the table once a callback runs, so it is not read again.
         const DispatchScope scope(*this);
         listeners.calledInRound = round_;
         const Entry* entries = listeners.entries.data();
@@ -96,10 +96,10 @@ public:
     }
 
     size_t ListenerCount(const Key& key) const {
-        auto found = observerDictionary.find(key);
-        return found == observerDictionary.end() ? 0 : found->second.entries.size();
+        const Listeners* found = observerDictionary.Find(key);
+        return found ? found->entries.size() : 0;
     }
-    bool HasKey(const Key& key) const { return observerDictionary.count(key) > 0; }
+    bool HasKey(const Key& key) const { return observerDictionary.Find(key) != nullptr; }
 
     static void DebugLog(const std::string& message) { Logs::Log("[EventDispatcher] " + message); }
     static void DebugLogError(const std::string& message) { Logs::LogError("[EventDispatcher] " + message); }
@@ -156,7 +156,7 @@ private:
         return listeners.entries;
     }
 
-    std::unordered_map<Key, Listeners, KeyHash> observerDictionary;
+    KeyTable<Key, Listeners, KeyHash> observerDictionary;
     int depth_ = 0;                            // dispatches in progress, nested ones included
     std::uint64_t round_ = 0;                  // counts outermost dispatches; 0 is no round
     std::vector<std::vector<Entry>> retired_;  // replaced entry lists still being called
