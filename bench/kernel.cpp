@@ -1,5 +1,6 @@
 // The kernel's hot paths against baselines measured in the same run:
-//   dispatch of one event to 8 listeners      vs 8 direct calls of the same functions
+//   dispatch of one event to 8 listeners      vs 8 direct calls of the same functions, and vs a
+//                                             plain loop over 8 std::function callables
 //   one headless frame, 1,000 empty Updates   vs a plain loop of 1,000 virtual calls
 //   Schedule from 4 producer threads          (enqueues per second; the main thread drains)
 // Ratios are printed at the end; they are measurements, not pass/fail checks.
@@ -10,6 +11,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <memory>
 #include <new>
@@ -88,6 +90,21 @@ void BM_DirectCalls(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_DirectCalls)->ArgName("listeners")->Arg(8)->Arg(16);
+
+// What a hand-written observer list costs: a vector of std::function, each calling one sink.
+void BM_FunctionLoop(benchmark::State& state) {
+    std::vector<Sink> sinks(static_cast<size_t>(state.range(0)));
+    std::vector<std::function<void(const OnPing&)>> calls;
+    for (auto& sink : sinks)
+        calls.emplace_back([&sink](const OnPing& e) { sink.OnPing(e); });
+    OnPing ping{.value = 1};
+    for (auto _ : state) {
+        for (auto& call : calls)
+            call(ping);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_FunctionLoop)->ArgName("listeners")->Arg(8)->Arg(16);
 
 class Empty : public engine::Component {
 protected:
@@ -218,6 +235,8 @@ int main(int argc, char** argv) {
     std::printf("\n");
     reporter.PrintRatio("dispatch(8) / direct(8)", "BM_DispatchListeners/listeners:8",
                         "BM_DirectCalls/listeners:8", "(goal <= 3x)");
+    reporter.PrintRatio("dispatch(8) / std::function loop(8)", "BM_DispatchListeners/listeners:8",
+                        "BM_FunctionLoop/listeners:8", "(goal <= 1.5x)");
     reporter.PrintRatio("dispatch(16) / direct(16)", "BM_DispatchListeners/listeners:16",
                         "BM_DirectCalls/listeners:16");
     reporter.PrintRatio("frame(1000) / virtual loop(1000)", "BM_FrameWith1000Updates",

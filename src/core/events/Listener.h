@@ -38,24 +38,31 @@ template <auto Function>
 inline constexpr char kFunctionTag = 0;  // one address per function: the function's identity
 }
 
+// The form in which the event registries call every listener: `record` points to the event record
+// of the listener's parameter type (never null for a listener that takes one) and is ignored by a
+// parameterless listener. One call, with no adapter between the registry and the function.
+using Deliver = void (*)(void* target, const void* record);
+
 template <class... Args>
 class Listener {
 public:
     using Invoke = void (*)(void* target, Args... args);
 
     Listener() = default;  // none: registries refuse it with an error line
-    Listener(void* target, Invoke invoke, const void* function)
-        : target_(target), invoke_(invoke), function_(function) {}
+    Listener(void* target, Invoke invoke, Deliver deliver, const void* function)
+        : target_(target), invoke_(invoke), deliver_(deliver), function_(function) {}
 
     void operator()(Args... args) const { invoke_(target_, args...); }
-    explicit operator bool() const { return invoke_ != nullptr; }
+    explicit operator bool() const { return invoke_ != nullptr && deliver_ != nullptr; }
     ListenerId id() const { return {target_, function_}; }
     void* target() const { return target_; }
     Invoke invoke() const { return invoke_; }
+    Deliver deliver() const { return deliver_; }
 
 private:
     void* target_ = nullptr;
     Invoke invoke_ = nullptr;
+    Deliver deliver_ = nullptr;
     const void* function_ = nullptr;
 };
 
@@ -93,11 +100,15 @@ auto Listen(C* target) {
     void* erased = const_cast<void*>(static_cast<const void*>(static_cast<Owner*>(target)));
     if constexpr (std::is_void_v<typename Traits::Arg>) {
         return Listener<>(
-            erased, [](void* t) { (static_cast<Owner*>(t)->*Method)(); }, &detail::kFunctionTag<Method>);
+            erased, [](void* t) { (static_cast<Owner*>(t)->*Method)(); },
+            [](void* t, const void*) { (static_cast<Owner*>(t)->*Method)(); }, &detail::kFunctionTag<Method>);
     } else {
         using Arg = typename Traits::Arg;
         return Listener<const Arg&>(
             erased, [](void* t, const Arg& a) { (static_cast<Owner*>(t)->*Method)(a); },
+            [](void* t, const void* record) {
+                (static_cast<Owner*>(t)->*Method)(*static_cast<const Arg*>(record));
+            },
             &detail::kFunctionTag<Method>);
     }
 }
@@ -107,11 +118,14 @@ auto Listen() {
     using Traits = detail::FreeTraits<decltype(Function)>;
     if constexpr (std::is_void_v<typename Traits::Arg>) {
         return Listener<>(
-            nullptr, [](void*) { Function(); }, &detail::kFunctionTag<Function>);
+            nullptr, [](void*) { Function(); }, [](void*, const void*) { Function(); },
+            &detail::kFunctionTag<Function>);
     } else {
         using Arg = typename Traits::Arg;
         return Listener<const Arg&>(
-            nullptr, [](void*, const Arg& a) { Function(a); }, &detail::kFunctionTag<Function>);
+            nullptr, [](void*, const Arg& a) { Function(a); },
+            [](void*, const void* record) { Function(*static_cast<const Arg*>(record)); },
+            &detail::kFunctionTag<Function>);
     }
 }
 

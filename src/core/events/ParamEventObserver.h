@@ -12,15 +12,17 @@
 namespace vyn::observer {
 
 // The identity of an event record type, with its simple name for log lines.
+// The name is looked up only when a line is printed, so that making a key costs no more than
+// taking two addresses.
 struct EventKey {
     const void* tag = nullptr;
-    const std::string* name = nullptr;
+    const std::string& (*name)() = nullptr;
     bool operator==(const EventKey& other) const { return tag == other.tag; }
 
     template <class T>
     static EventKey Of() {
         static const char tag = 0;
-        return {&tag, &engine::SimpleTypeName<T>()};
+        return {&tag, &engine::SimpleTypeName<T>};
     }
 };
 
@@ -29,10 +31,10 @@ struct EventKeyHash {
 };
 
 inline std::string KeyText(const EventKey& key) {
-    return key.name ? *key.name : std::string();
+    return key.name ? key.name() : std::string();
 }
 
-class ParamEventObserver : public EventObserver<EventKey, const IEventParam*, EventKeyHash> {
+class ParamEventObserver : public EventObserver<EventKey, EventKeyHash> {
 public:
     template <class T>
     void AddListener(Listener<const T&> eventCallback) {
@@ -42,9 +44,7 @@ public:
             DebugLogError("Cannot AddListener for key " + KeyText(key) + " with null eventCallback");
             return;
         }
-        Call call{eventCallback.target(), reinterpret_cast<void (*)()>(eventCallback.invoke()),
-                  &DeliverRecord<T>};
-        AddByHashCode(key, eventCallback.id(), call);
+        AddByHashCode(key, eventCallback.id(), Call{eventCallback.target(), eventCallback.deliver()});
     }
 
     template <class T>
@@ -55,9 +55,7 @@ public:
             DebugLogError("Cannot AddListener for key " + KeyText(key) + " with null eventCallback");
             return;
         }
-        Call call{eventCallback.target(), reinterpret_cast<void (*)()>(eventCallback.invoke()),
-                  &DeliverNothing};
-        AddByHashCode(key, eventCallback.id(), call);
+        AddByHashCode(key, eventCallback.id(), Call{eventCallback.target(), eventCallback.deliver()});
     }
 
     template <class T, class... Args>
@@ -77,7 +75,8 @@ public:
 
     template <class T>
     void Dispatch() {
-        EventObserver::Dispatch(EventKey::Of<T>(), nullptr);
+        const T empty{};  // listeners that take the record get a default-valued one
+        EventObserver::Dispatch(EventKey::Of<T>(), &empty);
     }
 
     template <class T>
@@ -86,34 +85,16 @@ public:
         const T copy = param;  // one copy per dispatch; listeners get it by value or const reference
         EventObserver::Dispatch(EventKey::Of<T>(), &copy);
     }
-
-private:
-    template <class T>
-    static void DeliverRecord(const Call& call, const IEventParam* param) {
-        auto invoke = reinterpret_cast<void (*)(void*, const T&)>(call.invoke);
-        if (param) {
-            invoke(call.target, static_cast<const T&>(*param));
-            return;
-        }
-        const T empty{};
-        invoke(call.target, empty);
-    }
-
-    static void DeliverNothing(const Call& call, const IEventParam*) {
-        reinterpret_cast<void (*)(void*)>(call.invoke)(call.target);
-    }
 };
 
-class IntEventObserver : public EventObserver<int, const void*> {
+class IntEventObserver : public EventObserver<int> {
 public:
     void AddListener(int key, Listener<> eventCallback) {
         if (!eventCallback) {
             DebugLogError("Cannot AddListener for key " + KeyText(key) + " with null eventCallback");
             return;
         }
-        AddByHashCode(
-            key, eventCallback.id(),
-            Call{eventCallback.target(), reinterpret_cast<void (*)()>(eventCallback.invoke()), &Deliver});
+        AddByHashCode(key, eventCallback.id(), Call{eventCallback.target(), eventCallback.deliver()});
     }
     void RemoveListener(int key, Listener<> eventCallback) {
         if (!eventCallback) {
@@ -124,11 +105,6 @@ public:
     }
     void RemoveListener(int key) { RemoveByKey(key); }
     void Dispatch(int key) { EventObserver::Dispatch(key, nullptr); }
-
-private:
-    static void Deliver(const Call& call, const void*) {
-        reinterpret_cast<void (*)(void*)>(call.invoke)(call.target);
-    }
 };
 
 }  // namespace vyn::observer

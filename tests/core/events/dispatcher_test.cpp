@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "World.h"
@@ -127,6 +130,151 @@ TEST_F(Dispatcher, TraceLinesNeedBothSwitches) {
     Bus().AddListener(vyn::Listen<&Listener::OnStart>(&b));
     const auto id = vyn::Listen<&Listener::OnStart>(&b).id().hashCode();
     EXPECT_EQ(log_.Count("[EventDispatcher] Register Key: OnGameStart - " + std::to_string(id)), 1);
+}
+
+// A named subscriber that writes its name to a shared order when it hears OnGameStart, and runs
+// its one-shot action (if any) the first time after that.
+struct Named {
+    std::string name;
+    std::vector<std::string>* order = nullptr;
+    std::function<void()> action;
+
+    void OnStart(const OnGameStart&) {
+        order->push_back(name);
+        if (!action) return;
+        auto run = std::move(action);
+        action = nullptr;
+        run();
+    }
+    auto Callback() { return vyn::Listen<&Named::OnStart>(this); }
+};
+
+// Listeners a, b and c in that order; rows give a the first action, or another one a change.
+struct Change {
+    const char* what;
+    std::function<void(std::vector<std::unique_ptr<Named>>&)> arrange;
+    std::vector<std::string> firstDispatch;
+    std::vector<std::string> secondDispatch;
+};
+
+TEST_F(Dispatcher, ChangesMadeDuringADispatchApplyFromTheNextOne) {
+    std::vector<std::string> order;
+    std::vector<std::unique_ptr<Named>> extra;  // listeners the actions register
+    auto add = [&](const std::string& name) {
+        extra.push_back(std::make_unique<Named>(Named{name, &order, {}}));
+        Bus().AddListener(extra.back()->Callback());
+        return extra.back().get();
+    };
+    auto again = [] { Bus().Dispatch(OnGameStart{}); };
+    using Nodes = std::vector<std::unique_ptr<Named>>;
+    const std::vector<Change> changes = {
+        {"a removes c",
+         [&](Nodes& n) { n[0]->action = [&n] { Bus().RemoveListener(n[2]->Callback()); }; },
+         {"a", "b", "c"},
+         {"a", "b"}},
+        {"a adds d",
+         [&](Nodes& n) { n[0]->action = [&] { add("d"); }; },
+         {"a", "b", "c"},
+         {"a", "b", "c", "d"}},
+        {"a adds 40 listeners, enough to move the list in memory",
+         [&](Nodes& n) {
+             n[0]->action = [&] {
+                 for (int i = 0; i < 40; ++i)
+                     add("x");
+             };
+         },
+         {"a", "b", "c"},
+         [] {
+             std::vector<std::string> all{"a", "b", "c"};
+             all.insert(all.end(), 40, "x");
+             return all;
+         }()},
+        {"a removes itself, then adds itself back at the end",
+         [&](Nodes& n) {
+             n[0]->action = [&n] {
+                 Bus().RemoveListener(n[0]->Callback());
+                 Bus().AddListener(n[0]->Callback());
+             };
+         },
+         {"a", "b", "c"},
+         {"b", "c", "a"}},
+        {"a removes the whole key",
+         [&](Nodes& n) { n[0]->action = [] { Bus().RemoveListener<OnGameStart>(); }; },
+         {"a", "b", "c"},
+         {}},
+        {"a clears the typed registry",
+         [&](Nodes& n) { n[0]->action = [] { Bus().RemoveAllListener(); }; },
+         {"a", "b", "c"},
+         {}},
+        {"a dispatches again and b removes c in that inner dispatch",
+         [&](Nodes& n) {
+             n[0]->action = again;
+             n[1]->action = [&n] { Bus().RemoveListener(n[2]->Callback()); };
+         },
+         {"a", "a", "b", "c", "b", "c"},
+         {"a", "b"}},
+        {"a removes c, then dispatches again and b adds d in that inner dispatch",
+         [&](Nodes& n) {
+             n[0]->action = [&n, again] {
+                 Bus().RemoveListener(n[2]->Callback());
+                 again();
+             };
+             n[1]->action = [&] { add("d"); };
+         },
+         {"a", "a", "b", "b", "c"},
+         {"a", "b", "d"}},
+        {"a removes c, then the key is dispatched twice more from inside",
+         [&](Nodes& n) {
+             n[0]->action = [&n, again] {
+                 Bus().RemoveListener(n[2]->Callback());
+                 again();
+                 again();
+             };
+         },
+         {"a", "a", "b", "a", "b", "b", "c"},
+         {"a", "b"}},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        Bus().RemoveAllListener();
+        order.clear();
+        extra.clear();
+        Nodes nodes;
+        for (const char* name : {"a", "b", "c"}) {
+            nodes.push_back(std::make_unique<Named>(Named{name, &order, {}}));
+            Bus().AddListener(nodes.back()->Callback());
+        }
+        change.arrange(nodes);
+        Bus().Dispatch(OnGameStart{});
+        EXPECT_EQ(order, change.firstDispatch);
+        order.clear();
+        Bus().Dispatch(OnGameStart{});
+        EXPECT_EQ(order, change.secondDispatch);
+        EXPECT_EQ(Bus().ParamEventObserver().ListenerCount(vyn::observer::EventKey::Of<OnGameStart>()),
+                  change.secondDispatch.size());
+    }
+}
+
+TEST_F(Dispatcher, AThrowInAnInnerDispatchLeavesTheRegistryWorking) {
+    std::vector<std::string> order;
+    Named a{"a", &order, {}}, b{"b", &order, {}};
+    Listener thrower;
+    thrower.throwOnHear = true;
+    Bus().AddListener(a.Callback());
+    Bus().AddListener(b.Callback());
+    a.action = [&] {
+        Bus().AddListener(vyn::Listen<&Listener::OnStart>(&thrower));
+        Bus().Dispatch(OnGameStart{});  // reaches the thrower, whose exception ends both dispatches
+    };
+    EXPECT_THROW(Bus().Dispatch(OnGameStart{}), std::runtime_error);
+    EXPECT_EQ(order, (std::vector<std::string>{"a", "a", "b"}));
+
+    order.clear();
+    thrower.throwOnHear = false;
+    Bus().RemoveListener(a.Callback());
+    Bus().Dispatch(OnGameStart{.modeIdx = 4});
+    EXPECT_EQ(order, (std::vector<std::string>{"b"}));
+    EXPECT_EQ(thrower.heard, (std::vector<int>{0, 4}));
 }
 
 // A scene component that listens while its object is active.
