@@ -4,7 +4,6 @@
 #include <openssl/evp.h>
 
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <climits>
 #include <memory>
@@ -31,11 +30,14 @@ struct ContextFree {
 };
 using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, ContextFree>;
 
-// The single cipher object of the process: the fetched algorithm and the key, with what the key
-// was built from so that a changed identifier (a test, another engine run) gets its own key.
+// The single cipher object of the process: the fetched algorithm and a context for each direction
+// keyed once, with what the key was built from so that a changed identifier (a test, another
+// engine run) or filler gets its own key. Each call resets a context to its start and keeps the key.
 struct Provider {
     std::unique_ptr<EVP_CIPHER, CipherFree> cipher;
-    std::array<unsigned char, kKeyLength> key{};
+    CipherContext encrypt;
+    CipherContext decrypt;
+    bool keyed = false;
     std::string identifier;
     char filler = Encryption::kDefaultKeyFiller;
 };
@@ -52,7 +54,7 @@ char& Filler() {
 
 const Provider& CurrentProvider() {
     const Provider& provider = TheProvider();
-    if (!provider.cipher || provider.identifier != engine::Application::identifier() ||
+    if (!provider.keyed || provider.identifier != engine::Application::identifier() ||
         provider.filler != Filler()) {
         Encryption::SetupProvider();
     }
@@ -99,19 +101,16 @@ Character CharacterAt(std::string_view text, size_t i) {
 std::string Encrypt(std::string_view plain) {
     const Provider& provider = CurrentProvider();
     if (plain.size() > INT_MAX - kBlockSize) throw std::length_error("EncryptString: the text is too long");
-    CipherContext context(EVP_CIPHER_CTX_new());
-    if (!context) FailCipher("EncryptString: OpenSSL cannot create a cipher context");
-    if (EVP_EncryptInit_ex2(context.get(), provider.cipher.get(), provider.key.data(), nullptr, nullptr) !=
-        1) {
-        FailCipher("EncryptString: OpenSSL cannot set up AES-256-ECB");
+    EVP_CIPHER_CTX* context = provider.encrypt.get();
+    if (EVP_EncryptInit_ex2(context, nullptr, nullptr, nullptr, nullptr) != 1) {
+        FailCipher("EncryptString: OpenSSL cannot restart AES-256-ECB");
     }
     std::string out(plain.size() + kBlockSize, '\0');
     auto* output = reinterpret_cast<unsigned char*>(out.data());
     int written = 0, last = 0;
-    if (EVP_EncryptUpdate(context.get(), output, &written,
-                          reinterpret_cast<const unsigned char*>(plain.data()),
+    if (EVP_EncryptUpdate(context, output, &written, reinterpret_cast<const unsigned char*>(plain.data()),
                           static_cast<int>(plain.size())) != 1 ||
-        EVP_EncryptFinal_ex(context.get(), output + written, &last) != 1) {
+        EVP_EncryptFinal_ex(context, output + written, &last) != 1) {
         FailCipher("EncryptString: OpenSSL cannot encrypt");
     }
     out.resize(static_cast<size_t>(written + last));
@@ -123,21 +122,18 @@ std::string Decrypt(std::string_view sealed) {
     if (sealed.empty() || sealed.size() % kBlockSize != 0 || sealed.size() > INT_MAX - kBlockSize) {
         FailDecode("The stored text does not decrypt: its length is not a whole number of cipher blocks.");
     }
-    CipherContext context(EVP_CIPHER_CTX_new());
-    if (!context) FailCipher("DecryptString: OpenSSL cannot create a cipher context");
-    if (EVP_DecryptInit_ex2(context.get(), provider.cipher.get(), provider.key.data(), nullptr, nullptr) !=
-        1) {
-        FailCipher("DecryptString: OpenSSL cannot set up AES-256-ECB");
+    EVP_CIPHER_CTX* context = provider.decrypt.get();
+    if (EVP_DecryptInit_ex2(context, nullptr, nullptr, nullptr, nullptr) != 1) {
+        FailCipher("DecryptString: OpenSSL cannot restart AES-256-ECB");
     }
     std::string out(sealed.size() + kBlockSize, '\0');
     auto* output = reinterpret_cast<unsigned char*>(out.data());
     int written = 0, last = 0;
-    if (EVP_DecryptUpdate(context.get(), output, &written,
-                          reinterpret_cast<const unsigned char*>(sealed.data()),
+    if (EVP_DecryptUpdate(context, output, &written, reinterpret_cast<const unsigned char*>(sealed.data()),
                           static_cast<int>(sealed.size())) != 1) {
         FailDecode("The stored text does not decrypt.");
     }
-    if (EVP_DecryptFinal_ex(context.get(), output + written, &last) != 1) {
+    if (EVP_DecryptFinal_ex(context, output + written, &last) != 1) {
         FailDecode("The stored text does not decrypt with a valid padding.");
     }
     out.resize(static_cast<size_t>(written + last));
@@ -217,10 +213,23 @@ void Encryption::SetupProvider() {
         provider.cipher.reset(EVP_CIPHER_fetch(nullptr, "AES-256-ECB", nullptr));
         if (!provider.cipher) FailCipher("SetupProvider: OpenSSL has no AES-256-ECB");
     }
-    provider.identifier = engine::Application::identifier();
-    provider.filler = Filler();
-    const std::string key = KeyText(provider.identifier, provider.filler);
-    std::copy(key.begin(), key.end(), provider.key.begin());
+    if (!provider.encrypt) provider.encrypt.reset(EVP_CIPHER_CTX_new());
+    if (!provider.decrypt) provider.decrypt.reset(EVP_CIPHER_CTX_new());
+    if (!provider.encrypt || !provider.decrypt)
+        FailCipher("SetupProvider: OpenSSL cannot create a cipher context");
+    // Unkeyed first: should keying fail, the next call tries again instead of using an old key.
+    provider.keyed = false;
+    const std::string identifier = engine::Application::identifier();
+    const char filler = Filler();
+    const std::string key = KeyText(identifier, filler);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(key.data());
+    if (EVP_EncryptInit_ex2(provider.encrypt.get(), provider.cipher.get(), bytes, nullptr, nullptr) != 1 ||
+        EVP_DecryptInit_ex2(provider.decrypt.get(), provider.cipher.get(), bytes, nullptr, nullptr) != 1) {
+        FailCipher("SetupProvider: OpenSSL cannot set up AES-256-ECB");
+    }
+    provider.identifier = identifier;
+    provider.filler = filler;
+    provider.keyed = true;
 }
 
 std::optional<std::string> Encryption::EncryptString(std::optional<std::string_view> sourceString) {
