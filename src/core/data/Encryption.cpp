@@ -38,6 +38,7 @@ struct Provider {
     CipherContext encrypt;
     CipherContext decrypt;
     bool keyed = false;
+    std::uint64_t generation = 0;  // counts the keyings
     std::string identifier;
     char filler = Encryption::kDefaultKeyFiller;
 };
@@ -230,6 +231,11 @@ void Encryption::SetupProvider() {
     provider.identifier = identifier;
     provider.filler = filler;
     provider.keyed = true;
+    ++provider.generation;
+}
+
+std::uint64_t Encryption::KeyGeneration() {
+    return CurrentProvider().generation;
 }
 
 std::optional<std::string> Encryption::EncryptString(std::optional<std::string_view> sourceString) {

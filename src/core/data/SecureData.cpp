@@ -1,5 +1,10 @@
 #include "core/data/SecureData.h"
 
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <utility>
+
 #include <fmt/format.h>
 
 #include "engine/resources/PlayerPrefs.h"
@@ -15,6 +20,35 @@ size_t FirstCharacterLength(std::string_view text) {
     return length;
 }
 
+// The stored names of the key names used last, one per slot chosen by the name's hash: a name
+// seals the same way until the cipher is keyed again, so a hit skips the cipher. At most
+// kCachedNames names are kept; a name whose slot holds another replaces it.
+constexpr size_t kCachedNames = 256;
+
+struct CachedName {
+    std::uint64_t generation = 0;  // the cipher's keying the name was sealed under; 0 for none
+    std::string name;
+    std::string stored;  // KeyPrefix + the sealed name
+};
+
+std::array<CachedName, kCachedNames>& NameCache() {
+    static std::array<CachedName, kCachedNames> cache;
+    return cache;
+}
+
+// The stored name of a key name; the reference holds until the next call.
+const std::string& StoredName(std::string_view key) {
+    const std::uint64_t generation = Encryption::KeyGeneration();
+    CachedName& slot = NameCache()[std::hash<std::string_view>{}(key) % kCachedNames];
+    if (slot.generation == generation && slot.name == key) return slot.stored;
+    std::string stored =
+        fmt::format("{0}{1}", SecureData::KeyPrefix, Encryption::EncryptString(key).value_or(""));
+    slot.stored = std::move(stored);
+    slot.name = key;
+    slot.generation = generation;
+    return slot.stored;
+}
+
 // Shared by the getters: absent for a missing or empty entry, otherwise the value's cipher text.
 template <class T, class Decrypt>
 T Get(std::string_view key, T defaultValue, Decrypt decrypt) {
@@ -26,21 +60,21 @@ T Get(std::string_view key, T defaultValue, Decrypt decrypt) {
 }  // namespace
 
 std::string SecureData::EncryptedKey(std::string_view key) {
-    return fmt::format("{0}{1}", KeyPrefix, Encryption::EncryptString(key).value_or(""));
+    return StoredName(key);
 }
 
 bool SecureData::HasKey(std::string_view key) {
-    return engine::PlayerPrefs::HasKey(EncryptedKey(key));
+    return engine::PlayerPrefs::HasKey(StoredName(key));
 }
 
 void SecureData::SaveKey(std::string_view key, std::string_view valuePrefix,
                          const std::optional<std::string>& encryptedValue) {
-    engine::PlayerPrefs::SetString(EncryptedKey(key),
+    engine::PlayerPrefs::SetString(StoredName(key),
                                    fmt::format("{0}{1}", valuePrefix, encryptedValue.value_or("")));
 }
 
 std::optional<std::string> SecureData::GetEncryptedValue(std::string_view key) {
-    const std::string stored = engine::PlayerPrefs::GetString(EncryptedKey(key), "");
+    const std::string stored = engine::PlayerPrefs::GetString(StoredName(key), "");
     if (stored.empty()) return std::nullopt;
     return stored.substr(FirstCharacterLength(stored));
 }

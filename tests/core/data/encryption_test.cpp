@@ -101,10 +101,12 @@ TEST_F(EncryptionTest, EachIdentifierHasItsOwnKey) {
 
 TEST_F(EncryptionTest, AChangedFillerKeysTheCipherAgain) {
     const std::string first = *Encryption::EncryptString("CurrentLevel");
+    const std::uint64_t keying = Encryption::KeyGeneration();
     Encryption::SetKeyFiller('*');
     EXPECT_EQ(Encryption::KeyFiller(), '*');
     const std::string starred = *Encryption::EncryptString("CurrentLevel");
     EXPECT_NE(starred, first);
+    EXPECT_NE(Encryption::KeyGeneration(), keying);
     EXPECT_THROW(Encryption::DecryptString(first), DecodeError);
     EXPECT_EQ(Encryption::DecryptString(starred), "CurrentLevel");
 
@@ -116,6 +118,18 @@ TEST_F(EncryptionTest, AChangedFillerKeysTheCipherAgain) {
     EXPECT_TRUE(log.Contains("the key filler must be an ASCII character"));
     EXPECT_EQ(Encryption::KeyFiller(), Encryption::kDefaultKeyFiller);
     EXPECT_EQ(*Encryption::EncryptString("CurrentLevel"), first);
+}
+
+TEST_F(EncryptionTest, TheKeyingCountMovesOnlyWhenTheKeyChanges) {
+    const std::uint64_t keying = Encryption::KeyGeneration();
+    (void)Encryption::EncryptString("CurrentLevel");
+    (void)Encryption::DecryptString(*Encryption::EncryptString("x"));
+    EXPECT_EQ(Encryption::KeyGeneration(), keying);
+    UseIdentifier("com.other.game");
+    const std::uint64_t other = Encryption::KeyGeneration();
+    EXPECT_NE(other, keying);
+    UseIdentifier(secure_store_test::kIdentifier);
+    EXPECT_NE(Encryption::KeyGeneration(), other);
 }
 
 // The cipher keeps its keyed state from call to call: a failure must not leak into the next one.
