@@ -4,6 +4,7 @@
 #include <openssl/evp.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <climits>
 #include <memory>
@@ -99,23 +100,39 @@ Character CharacterAt(std::string_view text, size_t i) {
     throw std::runtime_error(what);
 }
 
-std::string Encrypt(std::string_view plain) {
+// Where a cipher writes its output: on the stack for short texts, which all numbers and key names
+// are, on the heap for longer ones.
+class CipherOutput {
+public:
+    unsigned char* Room(size_t size) {
+        if (size <= onStack_.size()) return onStack_.data();
+        onHeap_.resize(size);
+        return reinterpret_cast<unsigned char*>(onHeap_.data());
+    }
+
+private:
+    std::array<unsigned char, 256> onStack_;
+    std::string onHeap_;
+};
+
+// Base64 of the cipher over the text.
+std::string EncryptToBase64(std::string_view plain) {
     const Provider& provider = CurrentProvider();
     if (plain.size() > INT_MAX - kBlockSize) throw std::length_error("EncryptString: the text is too long");
     EVP_CIPHER_CTX* context = provider.encrypt.get();
     if (EVP_EncryptInit_ex2(context, nullptr, nullptr, nullptr, nullptr) != 1) {
         FailCipher("EncryptString: OpenSSL cannot restart AES-256-ECB");
     }
-    std::string out(plain.size() + kBlockSize, '\0');
-    auto* output = reinterpret_cast<unsigned char*>(out.data());
+    CipherOutput buffer;
+    unsigned char* output = buffer.Room(plain.size() + kBlockSize);
     int written = 0, last = 0;
     if (EVP_EncryptUpdate(context, output, &written, reinterpret_cast<const unsigned char*>(plain.data()),
                           static_cast<int>(plain.size())) != 1 ||
         EVP_EncryptFinal_ex(context, output + written, &last) != 1) {
         FailCipher("EncryptString: OpenSSL cannot encrypt");
     }
-    out.resize(static_cast<size_t>(written + last));
-    return out;
+    return Base64Encode(
+        std::string_view(reinterpret_cast<const char*>(output), static_cast<size_t>(written + last)));
 }
 
 std::string Decrypt(std::string_view sealed) {
@@ -127,8 +144,8 @@ std::string Decrypt(std::string_view sealed) {
     if (EVP_DecryptInit_ex2(context, nullptr, nullptr, nullptr, nullptr) != 1) {
         FailCipher("DecryptString: OpenSSL cannot restart AES-256-ECB");
     }
-    std::string out(sealed.size() + kBlockSize, '\0');
-    auto* output = reinterpret_cast<unsigned char*>(out.data());
+    CipherOutput buffer;
+    unsigned char* output = buffer.Room(sealed.size() + kBlockSize);
     int written = 0, last = 0;
     if (EVP_DecryptUpdate(context, output, &written, reinterpret_cast<const unsigned char*>(sealed.data()),
                           static_cast<int>(sealed.size())) != 1) {
@@ -137,8 +154,7 @@ std::string Decrypt(std::string_view sealed) {
     if (EVP_DecryptFinal_ex(context, output + written, &last) != 1) {
         FailDecode("The stored text does not decrypt with a valid padding.");
     }
-    out.resize(static_cast<size_t>(written + last));
-    return out;
+    return std::string(reinterpret_cast<const char*>(output), static_cast<size_t>(written + last));
 }
 
 template <class T>
@@ -240,7 +256,7 @@ std::uint64_t Encryption::KeyGeneration() {
 
 std::optional<std::string> Encryption::EncryptString(std::optional<std::string_view> sourceString) {
     if (!sourceString || sourceString->empty()) return std::nullopt;
-    return Base64Encode(Encrypt(*sourceString));
+    return EncryptToBase64(*sourceString);
 }
 
 std::optional<std::string> Encryption::DecryptString(std::optional<std::string_view> sourceString) {

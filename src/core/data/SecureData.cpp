@@ -5,8 +5,6 @@
 #include <functional>
 #include <utility>
 
-#include <fmt/format.h>
-
 #include "engine/resources/PlayerPrefs.h"
 
 namespace vyn::core::data {
@@ -18,6 +16,20 @@ size_t FirstCharacterLength(std::string_view text) {
     while (length < text.size() && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80 && length < 4)
         ++length;
     return length;
+}
+
+// The entry without its tag; empty for an empty entry.
+std::string_view WithoutTag(std::string_view entry) {
+    if (entry.empty()) return entry;
+    return entry.substr(FirstCharacterLength(entry));
+}
+
+// The two texts one after the other, in one allocation at most.
+std::string Joined(std::string_view first, std::string_view second) {
+    std::string joined;
+    joined.reserve(first.size() + second.size());
+    joined.append(first).append(second);
+    return joined;
 }
 
 // The stored names of the key names used last, one per slot chosen by the name's hash: a name
@@ -41,20 +53,21 @@ const std::string& StoredName(std::string_view key) {
     const std::uint64_t generation = Encryption::KeyGeneration();
     CachedName& slot = NameCache()[std::hash<std::string_view>{}(key) % kCachedNames];
     if (slot.generation == generation && slot.name == key) return slot.stored;
-    std::string stored =
-        fmt::format("{0}{1}", SecureData::KeyPrefix, Encryption::EncryptString(key).value_or(""));
+    std::string stored = Joined(SecureData::KeyPrefix, Encryption::EncryptString(key).value_or(""));
     slot.stored = std::move(stored);
     slot.name = key;
     slot.generation = generation;
     return slot.stored;
 }
 
-// Shared by the getters: absent for a missing or empty entry, otherwise the value's cipher text.
+// Shared by the getters: the default for a missing or empty entry, otherwise the value's cipher
+// text (the entry without its tag) decrypted.
 template <class T, class Decrypt>
 T Get(std::string_view key, T defaultValue, Decrypt decrypt) {
-    const std::optional<std::string> value = SecureData::GetEncryptedValue(key);
-    if (!value || value->empty()) return defaultValue;
-    return decrypt(*value);
+    const std::string stored = engine::PlayerPrefs::GetString(StoredName(key), "");
+    const std::string_view value = WithoutTag(stored);
+    if (value.empty()) return defaultValue;
+    return decrypt(value);
 }
 
 }  // namespace
@@ -69,14 +82,15 @@ bool SecureData::HasKey(std::string_view key) {
 
 void SecureData::SaveKey(std::string_view key, std::string_view valuePrefix,
                          const std::optional<std::string>& encryptedValue) {
-    engine::PlayerPrefs::SetString(StoredName(key),
-                                   fmt::format("{0}{1}", valuePrefix, encryptedValue.value_or("")));
+    engine::PlayerPrefs::SetString(
+        StoredName(key),
+        Joined(valuePrefix, encryptedValue ? std::string_view(*encryptedValue) : std::string_view()));
 }
 
 std::optional<std::string> SecureData::GetEncryptedValue(std::string_view key) {
     const std::string stored = engine::PlayerPrefs::GetString(StoredName(key), "");
     if (stored.empty()) return std::nullopt;
-    return stored.substr(FirstCharacterLength(stored));
+    return std::string(WithoutTag(stored));
 }
 
 void SecureData::SetBool(std::string_view key, bool value) {
@@ -105,30 +119,29 @@ void SecureData::SetString(std::string_view key, std::optional<std::string_view>
 }
 
 bool SecureData::GetBool(std::string_view key, bool defaultValue) {
-    return Get(key, defaultValue, [](const std::string& v) { return Encryption::DecryptBool(v); });
+    return Get(key, defaultValue, [](std::string_view v) { return Encryption::DecryptBool(v); });
 }
 std::int32_t SecureData::GetInt(std::string_view key, std::int32_t defaultValue) {
-    return Get(key, defaultValue, [](const std::string& v) { return Encryption::DecryptInt(v); });
+    return Get(key, defaultValue, [](std::string_view v) { return Encryption::DecryptInt(v); });
 }
 std::uint32_t SecureData::GetUInt(std::string_view key, std::uint32_t defaultValue) {
-    return Get(key, defaultValue, [](const std::string& v) { return Encryption::DecryptUInt(v); });
+    return Get(key, defaultValue, [](std::string_view v) { return Encryption::DecryptUInt(v); });
 }
 std::int64_t SecureData::GetLong(std::string_view key, std::int64_t defaultValue) {
-    return Get(key, defaultValue, [](const std::string& v) { return Encryption::DecryptLong(v); });
+    return Get(key, defaultValue, [](std::string_view v) { return Encryption::DecryptLong(v); });
 }
 std::uint64_t SecureData::GetULong(std::string_view key, std::uint64_t defaultValue) {
-    return Get(key, defaultValue, [](const std::string& v) { return Encryption::DecryptULong(v); });
+    return Get(key, defaultValue, [](std::string_view v) { return Encryption::DecryptULong(v); });
 }
 float SecureData::GetFloat(std::string_view key, float defaultValue) {
-    return Get(key, defaultValue, [](const std::string& v) { return Encryption::DecryptFloat(v); });
+    return Get(key, defaultValue, [](std::string_view v) { return Encryption::DecryptFloat(v); });
 }
 double SecureData::GetDouble(std::string_view key, double defaultValue) {
-    return Get(key, defaultValue, [](const std::string& v) { return Encryption::DecryptDouble(v); });
+    return Get(key, defaultValue, [](std::string_view v) { return Encryption::DecryptDouble(v); });
 }
 std::optional<std::string> SecureData::GetString(std::string_view key,
                                                  std::optional<std::string> defaultValue) {
-    return Get(key, std::move(defaultValue),
-               [](const std::string& v) { return Encryption::DecryptString(v); });
+    return Get(key, std::move(defaultValue), [](std::string_view v) { return Encryption::DecryptString(v); });
 }
 
 void SecureData::SetDateTime(std::string_view key, const DateTime& value) {
