@@ -2,14 +2,24 @@
 
 #include <openssl/evp.h>
 
+#include <array>
 #include <climits>
 #include <stdexcept>
 
 namespace vyn::core::data {
 namespace {
 
+// Which bytes are characters of the alphabet, looked up by the byte.
+constexpr std::array<bool, 256> kInAlphabet = [] {
+    std::array<bool, 256> table{};
+    for (int c = 0; c < 256; ++c)
+        table[static_cast<size_t>(c)] = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                                        (c >= '0' && c <= '9') || c == '+' || c == '/';
+    return table;
+}();
+
 bool InAlphabet(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
+    return kInAlphabet[static_cast<unsigned char>(c)];
 }
 
 // EVP_DecodeBlock skips surrounding whitespace and reports padding as decoded zero bytes, so the
