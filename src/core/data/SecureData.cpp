@@ -60,6 +60,13 @@ const std::string& StoredName(std::string_view key) {
     return slot.stored;
 }
 
+// Stores the tag and then the value's cipher text under the key. Base64Encode leaves room for one
+// more character, so the tag usually goes in front without a new allocation.
+void SaveEntry(std::string_view key, std::string_view tag, std::string cipherText) {
+    cipherText.insert(0, tag);
+    engine::PlayerPrefs::SetString(StoredName(key), cipherText);
+}
+
 // Shared by the getters: the default for a missing or empty entry, otherwise the value's cipher
 // text (the entry without its tag) decrypted.
 template <class T, class Decrypt>
@@ -82,9 +89,7 @@ bool SecureData::HasKey(std::string_view key) {
 
 void SecureData::SaveKey(std::string_view key, std::string_view valuePrefix,
                          const std::optional<std::string>& encryptedValue) {
-    engine::PlayerPrefs::SetString(
-        StoredName(key),
-        Joined(valuePrefix, encryptedValue ? std::string_view(*encryptedValue) : std::string_view()));
+    SaveEntry(key, valuePrefix, encryptedValue.value_or(""));
 }
 
 std::optional<std::string> SecureData::GetEncryptedValue(std::string_view key) {
@@ -94,28 +99,28 @@ std::optional<std::string> SecureData::GetEncryptedValue(std::string_view key) {
 }
 
 void SecureData::SetBool(std::string_view key, bool value) {
-    SaveKey(key, BoolPrefix, Encryption::EncryptBool(value));
+    SaveEntry(key, BoolPrefix, Encryption::EncryptBool(value));
 }
 void SecureData::SetInt(std::string_view key, std::int32_t value) {
-    SaveKey(key, IntPrefix, Encryption::EncryptInt(value));
+    SaveEntry(key, IntPrefix, Encryption::EncryptInt(value));
 }
 void SecureData::SetUInt(std::string_view key, std::uint32_t value) {
-    SaveKey(key, UIntPrefix, Encryption::EncryptUInt(value));
+    SaveEntry(key, UIntPrefix, Encryption::EncryptUInt(value));
 }
 void SecureData::SetLong(std::string_view key, std::int64_t value) {
-    SaveKey(key, LongPrefix, Encryption::EncryptLong(value));
+    SaveEntry(key, LongPrefix, Encryption::EncryptLong(value));
 }
 void SecureData::SetULong(std::string_view key, std::uint64_t value) {
-    SaveKey(key, ULongPrefix, Encryption::EncryptULong(value));
+    SaveEntry(key, ULongPrefix, Encryption::EncryptULong(value));
 }
 void SecureData::SetFloat(std::string_view key, float value) {
-    SaveKey(key, FloatPrefix, Encryption::EncryptFloat(value));
+    SaveEntry(key, FloatPrefix, Encryption::EncryptFloat(value));
 }
 void SecureData::SetDouble(std::string_view key, double value) {
-    SaveKey(key, DoublePrefix, Encryption::EncryptDouble(value));
+    SaveEntry(key, DoublePrefix, Encryption::EncryptDouble(value));
 }
 void SecureData::SetString(std::string_view key, std::optional<std::string_view> value) {
-    SaveKey(key, StringPrefix, Encryption::EncryptString(value));
+    SaveEntry(key, StringPrefix, Encryption::EncryptString(value).value_or(""));
 }
 
 bool SecureData::GetBool(std::string_view key, bool defaultValue) {
