@@ -47,16 +47,24 @@ std::string Base64Encode(std::string_view bytes) {
 }
 
 std::optional<std::string> Base64Decode(std::string_view text) {
+    std::string bytes(text.size() / 4 * 3, '\0');
+    const std::optional<size_t> decoded =
+        Base64DecodeTo(text, std::span(reinterpret_cast<unsigned char*>(bytes.data()), bytes.size()));
+    if (!decoded) return std::nullopt;
+    bytes.resize(*decoded);
+    return bytes;
+}
+
+std::optional<size_t> Base64DecodeTo(std::string_view text, std::span<unsigned char> out) {
     const std::optional<size_t> padding = PaddingOf(text);
     if (!padding || text.size() > INT_MAX) return std::nullopt;
-    if (text.empty()) return std::string();
-    std::string bytes(text.size() / 4 * 3, '\0');
-    const int decoded =
-        EVP_DecodeBlock(reinterpret_cast<unsigned char*>(bytes.data()),
-                        reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
-    if (decoded < 0 || static_cast<size_t>(decoded) != bytes.size()) return std::nullopt;
-    bytes.resize(bytes.size() - *padding);
-    return bytes;
+    const size_t room = text.size() / 4 * 3;
+    if (out.size() < room) return std::nullopt;
+    if (text.empty()) return 0;
+    const int decoded = EVP_DecodeBlock(out.data(), reinterpret_cast<const unsigned char*>(text.data()),
+                                        static_cast<int>(text.size()));
+    if (decoded < 0 || static_cast<size_t>(decoded) != room) return std::nullopt;
+    return room - *padding;
 }
 
 }  // namespace vyn::core::data

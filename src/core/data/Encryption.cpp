@@ -8,6 +8,7 @@
 #include <bit>
 #include <climits>
 #include <memory>
+#include <span>
 #include <stdexcept>
 
 #include <fmt/format.h>
@@ -100,8 +101,8 @@ Character CharacterAt(std::string_view text, size_t i) {
     throw std::runtime_error(what);
 }
 
-// Where a cipher writes its output: on the stack for short texts, which all numbers and key names
-// are, on the heap for longer ones.
+// Where a cipher's input or output bytes go: on the stack for short texts, which all numbers and
+// key names are, on the heap for longer ones.
 class CipherOutput {
 public:
     unsigned char* Room(size_t size) {
@@ -261,9 +262,12 @@ std::optional<std::string> Encryption::EncryptString(std::optional<std::string_v
 
 std::optional<std::string> Encryption::DecryptString(std::optional<std::string_view> sourceString) {
     if (!sourceString || sourceString->empty()) return std::nullopt;
-    const std::optional<std::string> sealed = Base64Decode(*sourceString);
-    if (!sealed) throw DecodeError("The stored text is not Base64.");
-    return Decrypt(*sealed);
+    CipherOutput buffer;
+    const size_t room = sourceString->size() / 4 * 3;
+    unsigned char* sealed = buffer.Room(room);
+    const std::optional<size_t> length = Base64DecodeTo(*sourceString, std::span(sealed, room));
+    if (!length) throw DecodeError("The stored text is not Base64.");
+    return Decrypt(std::string_view(reinterpret_cast<const char*>(sealed), *length));
 }
 
 std::string Encryption::EncryptBool(bool value) {

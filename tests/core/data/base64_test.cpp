@@ -1,7 +1,9 @@
 // Base64: the canonical texts it reads, the ones it refuses, and every byte value in and out.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "core/data/Base64.h"
@@ -9,6 +11,7 @@
 namespace {
 
 using vyn::core::data::Base64Decode;
+using vyn::core::data::Base64DecodeTo;
 using vyn::core::data::Base64Encode;
 
 TEST(Base64, EncodesAndDecodesTheStandardExamples) {
@@ -27,6 +30,30 @@ TEST(Base64, EncodesAndDecodesTheStandardExamples) {
     for (const auto& c : cases) {
         EXPECT_EQ(Base64Encode(c.bytes), c.text);
         EXPECT_EQ(Base64Decode(c.text), c.bytes) << c.text;
+    }
+}
+
+// Into a buffer: the count of bytes, the padding not among them; a buffer without room for the
+// whole decoded block is refused rather than overrun.
+TEST(Base64, DecodesIntoABufferWithRoomForEveryBlock) {
+    const struct {
+        const char* text;
+        size_t room;
+        std::optional<size_t> count;
+    } cases[] = {
+        {"Zm9vYmFy", 6, 6}, {"Zm9vYg==", 6, 4},       {"Zm9vYg==", 5, std::nullopt}, {"Zm9vYmE=", 8, 5},
+        {"", 0, 0},         {"Zm9", 8, std::nullopt}, {"Zm9v!A==", 6, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        std::array<unsigned char, 9> buffer;
+        buffer.fill(0xAA);
+        EXPECT_EQ(Base64DecodeTo(c.text, std::span(buffer.data(), c.room)), c.count)
+            << c.text << " in " << c.room;
+        EXPECT_EQ(buffer[c.room], 0xAA) << c.text << ": written past the room";
+        if (c.count) {
+            EXPECT_EQ(std::string(reinterpret_cast<const char*>(buffer.data()), *c.count),
+                      *Base64Decode(c.text));
+        }
     }
 }
 
