@@ -8,6 +8,7 @@
 #include <bit>
 #include <climits>
 #include <memory>
+#include <span>
 #include <stdexcept>
 
 #include <fmt/format.h>
@@ -31,11 +32,15 @@ struct ContextFree {
 };
 using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, ContextFree>;
 
-// The single cipher object of the process: the fetched algorithm and the key, with what the key
-// was built from so that a changed identifier (a test, another engine run) gets its own key.
+// The single cipher object of the process: the fetched algorithm and a context for each direction
+// keyed once, with what the key was built from so that a changed identifier (a test, another
+// engine run) or filler gets its own key. Each call resets a context to its start and keeps the key.
 struct Provider {
     std::unique_ptr<EVP_CIPHER, CipherFree> cipher;
-    std::array<unsigned char, kKeyLength> key{};
+    CipherContext encrypt;
+    CipherContext decrypt;
+    bool keyed = false;
+    std::uint64_t generation = 0;  // counts the keyings
     std::string identifier;
     char filler = Encryption::kDefaultKeyFiller;
 };
@@ -52,7 +57,7 @@ char& Filler() {
 
 const Provider& CurrentProvider() {
     const Provider& provider = TheProvider();
-    if (!provider.cipher || provider.identifier != engine::Application::identifier() ||
+    if (!provider.keyed || provider.identifier != engine::Application::identifier() ||
         provider.filler != Filler()) {
         Encryption::SetupProvider();
     }
@@ -96,26 +101,39 @@ Character CharacterAt(std::string_view text, size_t i) {
     throw std::runtime_error(what);
 }
 
-std::string Encrypt(std::string_view plain) {
+// Where a cipher's input or output bytes go: on the stack for short texts, which all numbers and
+// key names are, on the heap for longer ones.
+class CipherOutput {
+public:
+    unsigned char* Room(size_t size) {
+        if (size <= onStack_.size()) return onStack_.data();
+        onHeap_.resize(size);
+        return reinterpret_cast<unsigned char*>(onHeap_.data());
+    }
+
+private:
+    std::array<unsigned char, 256> onStack_;
+    std::string onHeap_;
+};
+
+// Base64 of the cipher over the text.
+std::string EncryptToBase64(std::string_view plain) {
     const Provider& provider = CurrentProvider();
     if (plain.size() > INT_MAX - kBlockSize) throw std::length_error("EncryptString: the text is too long");
-    CipherContext context(EVP_CIPHER_CTX_new());
-    if (!context) FailCipher("EncryptString: OpenSSL cannot create a cipher context");
-    if (EVP_EncryptInit_ex2(context.get(), provider.cipher.get(), provider.key.data(), nullptr, nullptr) !=
-        1) {
-        FailCipher("EncryptString: OpenSSL cannot set up AES-256-ECB");
+    EVP_CIPHER_CTX* context = provider.encrypt.get();
+    if (EVP_EncryptInit_ex2(context, nullptr, nullptr, nullptr, nullptr) != 1) {
+        FailCipher("EncryptString: OpenSSL cannot restart AES-256-ECB");
     }
-    std::string out(plain.size() + kBlockSize, '\0');
-    auto* output = reinterpret_cast<unsigned char*>(out.data());
+    CipherOutput buffer;
+    unsigned char* output = buffer.Room(plain.size() + kBlockSize);
     int written = 0, last = 0;
-    if (EVP_EncryptUpdate(context.get(), output, &written,
-                          reinterpret_cast<const unsigned char*>(plain.data()),
+    if (EVP_EncryptUpdate(context, output, &written, reinterpret_cast<const unsigned char*>(plain.data()),
                           static_cast<int>(plain.size())) != 1 ||
-        EVP_EncryptFinal_ex(context.get(), output + written, &last) != 1) {
+        EVP_EncryptFinal_ex(context, output + written, &last) != 1) {
         FailCipher("EncryptString: OpenSSL cannot encrypt");
     }
-    out.resize(static_cast<size_t>(written + last));
-    return out;
+    return Base64Encode(
+        std::string_view(reinterpret_cast<const char*>(output), static_cast<size_t>(written + last)));
 }
 
 std::string Decrypt(std::string_view sealed) {
@@ -123,25 +141,21 @@ std::string Decrypt(std::string_view sealed) {
     if (sealed.empty() || sealed.size() % kBlockSize != 0 || sealed.size() > INT_MAX - kBlockSize) {
         FailDecode("The stored text does not decrypt: its length is not a whole number of cipher blocks.");
     }
-    CipherContext context(EVP_CIPHER_CTX_new());
-    if (!context) FailCipher("DecryptString: OpenSSL cannot create a cipher context");
-    if (EVP_DecryptInit_ex2(context.get(), provider.cipher.get(), provider.key.data(), nullptr, nullptr) !=
-        1) {
-        FailCipher("DecryptString: OpenSSL cannot set up AES-256-ECB");
+    EVP_CIPHER_CTX* context = provider.decrypt.get();
+    if (EVP_DecryptInit_ex2(context, nullptr, nullptr, nullptr, nullptr) != 1) {
+        FailCipher("DecryptString: OpenSSL cannot restart AES-256-ECB");
     }
-    std::string out(sealed.size() + kBlockSize, '\0');
-    auto* output = reinterpret_cast<unsigned char*>(out.data());
+    CipherOutput buffer;
+    unsigned char* output = buffer.Room(sealed.size() + kBlockSize);
     int written = 0, last = 0;
-    if (EVP_DecryptUpdate(context.get(), output, &written,
-                          reinterpret_cast<const unsigned char*>(sealed.data()),
+    if (EVP_DecryptUpdate(context, output, &written, reinterpret_cast<const unsigned char*>(sealed.data()),
                           static_cast<int>(sealed.size())) != 1) {
         FailDecode("The stored text does not decrypt.");
     }
-    if (EVP_DecryptFinal_ex(context.get(), output + written, &last) != 1) {
+    if (EVP_DecryptFinal_ex(context, output + written, &last) != 1) {
         FailDecode("The stored text does not decrypt with a valid padding.");
     }
-    out.resize(static_cast<size_t>(written + last));
-    return out;
+    return std::string(reinterpret_cast<const char*>(output), static_cast<size_t>(written + last));
 }
 
 template <class T>
@@ -217,22 +231,43 @@ void Encryption::SetupProvider() {
         provider.cipher.reset(EVP_CIPHER_fetch(nullptr, "AES-256-ECB", nullptr));
         if (!provider.cipher) FailCipher("SetupProvider: OpenSSL has no AES-256-ECB");
     }
-    provider.identifier = engine::Application::identifier();
-    provider.filler = Filler();
-    const std::string key = KeyText(provider.identifier, provider.filler);
-    std::copy(key.begin(), key.end(), provider.key.begin());
+    if (!provider.encrypt) provider.encrypt.reset(EVP_CIPHER_CTX_new());
+    if (!provider.decrypt) provider.decrypt.reset(EVP_CIPHER_CTX_new());
+    if (!provider.encrypt || !provider.decrypt)
+        FailCipher("SetupProvider: OpenSSL cannot create a cipher context");
+    // Unkeyed first: should keying fail, the next call tries again instead of using an old key.
+    provider.keyed = false;
+    const std::string identifier = engine::Application::identifier();
+    const char filler = Filler();
+    const std::string key = KeyText(identifier, filler);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(key.data());
+    if (EVP_EncryptInit_ex2(provider.encrypt.get(), provider.cipher.get(), bytes, nullptr, nullptr) != 1 ||
+        EVP_DecryptInit_ex2(provider.decrypt.get(), provider.cipher.get(), bytes, nullptr, nullptr) != 1) {
+        FailCipher("SetupProvider: OpenSSL cannot set up AES-256-ECB");
+    }
+    provider.identifier = identifier;
+    provider.filler = filler;
+    provider.keyed = true;
+    ++provider.generation;
+}
+
+std::uint64_t Encryption::KeyGeneration() {
+    return CurrentProvider().generation;
 }
 
 std::optional<std::string> Encryption::EncryptString(std::optional<std::string_view> sourceString) {
     if (!sourceString || sourceString->empty()) return std::nullopt;
-    return Base64Encode(Encrypt(*sourceString));
+    return EncryptToBase64(*sourceString);
 }
 
 std::optional<std::string> Encryption::DecryptString(std::optional<std::string_view> sourceString) {
     if (!sourceString || sourceString->empty()) return std::nullopt;
-    const std::optional<std::string> sealed = Base64Decode(*sourceString);
-    if (!sealed) throw DecodeError("The stored text is not Base64.");
-    return Decrypt(*sealed);
+    CipherOutput buffer;
+    const size_t room = sourceString->size() / 4 * 3;
+    unsigned char* sealed = buffer.Room(room);
+    const std::optional<size_t> length = Base64DecodeTo(*sourceString, std::span(sealed, room));
+    if (!length) throw DecodeError("The stored text is not Base64.");
+    return Decrypt(std::string_view(reinterpret_cast<const char*>(sealed), *length));
 }
 
 std::string Encryption::EncryptBool(bool value) {

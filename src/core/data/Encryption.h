@@ -30,6 +30,9 @@ public:
     // Builds the cipher from Application::identifier(). Called on first use and again whenever the
     // identifier or the filler has changed since.
     static void SetupProvider();
+    // How many times the cipher has been keyed, after keying it first when the identifier or the
+    // filler has changed: texts sealed under a different count were sealed with another key.
+    static std::uint64_t KeyGeneration();
 
     // Absent for an absent or empty text; otherwise Base64 of the cipher over the text's bytes.
     static std::optional<std::string> EncryptString(std::optional<std::string_view> sourceString);

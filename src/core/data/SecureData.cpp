@@ -1,6 +1,9 @@
 #include "core/data/SecureData.h"
 
-#include <fmt/format.h>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <utility>
 
 #include "engine/resources/PlayerPrefs.h"
 
@@ -15,86 +18,135 @@ size_t FirstCharacterLength(std::string_view text) {
     return length;
 }
 
-// Shared by the getters: absent for a missing or empty entry, otherwise the value's cipher text.
+// The entry without its tag; empty for an empty entry.
+std::string_view WithoutTag(std::string_view entry) {
+    if (entry.empty()) return entry;
+    return entry.substr(FirstCharacterLength(entry));
+}
+
+// The two texts one after the other, in one allocation at most.
+std::string Joined(std::string_view first, std::string_view second) {
+    std::string joined;
+    joined.reserve(first.size() + second.size());
+    joined.append(first).append(second);
+    return joined;
+}
+
+// The stored names of the key names used last, one per slot chosen by the name's hash: a name
+// seals the same way until the cipher is keyed again, so a hit skips the cipher. At most
+// kCachedNames names are kept; a name whose slot holds another replaces it.
+constexpr size_t kCachedNames = 256;
+
+struct CachedName {
+    std::uint64_t generation = 0;  // the cipher's keying the name was sealed under; 0 for none
+    std::string name;
+    std::string stored;  // KeyPrefix + the sealed name
+};
+
+std::array<CachedName, kCachedNames>& NameCache() {
+    static std::array<CachedName, kCachedNames> cache;
+    return cache;
+}
+
+// The stored name of a key name; the reference holds until the next call.
+const std::string& StoredName(std::string_view key) {
+    const std::uint64_t generation = Encryption::KeyGeneration();
+    CachedName& slot = NameCache()[std::hash<std::string_view>{}(key) % kCachedNames];
+    if (slot.generation == generation && slot.name == key) return slot.stored;
+    std::string stored = Joined(SecureData::KeyPrefix, Encryption::EncryptString(key).value_or(""));
+    slot.stored = std::move(stored);
+    slot.name = key;
+    slot.generation = generation;
+    return slot.stored;
+}
+
+// Stores the tag and then the value's cipher text under the key. Base64Encode leaves room for one
+// more character, so the tag usually goes in front without a new allocation.
+void SaveEntry(std::string_view key, std::string_view tag, std::string cipherText) {
+    cipherText.insert(0, tag);
+    engine::PlayerPrefs::SetString(StoredName(key), cipherText);
+}
+
+// Shared by the getters: the default for a missing or empty entry, otherwise the value's cipher
+// text (the entry without its tag) decrypted.
 template <class T, class Decrypt>
 T Get(std::string_view key, T defaultValue, Decrypt decrypt) {
-    const std::optional<std::string> value = SecureData::GetEncryptedValue(key);
-    if (!value || value->empty()) return defaultValue;
-    return decrypt(*value);
+    const std::string stored = engine::PlayerPrefs::GetString(StoredName(key), "");
+    const std::string_view value = WithoutTag(stored);
+    if (value.empty()) return defaultValue;
+    return decrypt(value);
 }
 
 }  // namespace
 
 std::string SecureData::EncryptedKey(std::string_view key) {
-    return fmt::format("{0}{1}", KeyPrefix, Encryption::EncryptString(key).value_or(""));
+    return StoredName(key);
 }
 
 bool SecureData::HasKey(std::string_view key) {
-    return engine::PlayerPrefs::HasKey(EncryptedKey(key));
+    return engine::PlayerPrefs::HasKey(StoredName(key));
 }
 
 void SecureData::SaveKey(std::string_view key, std::string_view valuePrefix,
                          const std::optional<std::string>& encryptedValue) {
-    engine::PlayerPrefs::SetString(EncryptedKey(key),
-                                   fmt::format("{0}{1}", valuePrefix, encryptedValue.value_or("")));
+    SaveEntry(key, valuePrefix, encryptedValue.value_or(""));
 }
 
 std::optional<std::string> SecureData::GetEncryptedValue(std::string_view key) {
-    const std::string stored = engine::PlayerPrefs::GetString(EncryptedKey(key), "");
+    const std::string stored = engine::PlayerPrefs::GetString(StoredName(key), "");
     if (stored.empty()) return std::nullopt;
-    return stored.substr(FirstCharacterLength(stored));
+    return std::string(WithoutTag(stored));
 }
 
 void SecureData::SetBool(std::string_view key, bool value) {
-    SaveKey(key, BoolPrefix, Encryption::EncryptBool(value));
+    SaveEntry(key, BoolPrefix, Encryption::EncryptBool(value));
 }
 void SecureData::SetInt(std::string_view key, std::int32_t value) {
-    SaveKey(key, IntPrefix, Encryption::EncryptInt(value));
+    SaveEntry(key, IntPrefix, Encryption::EncryptInt(value));
 }
 void SecureData::SetUInt(std::string_view key, std::uint32_t value) {
-    SaveKey(key, UIntPrefix, Encryption::EncryptUInt(value));
+    SaveEntry(key, UIntPrefix, Encryption::EncryptUInt(value));
 }
 void SecureData::SetLong(std::string_view key, std::int64_t value) {
-    SaveKey(key, LongPrefix, Encryption::EncryptLong(value));
+    SaveEntry(key, LongPrefix, Encryption::EncryptLong(value));
 }
 void SecureData::SetULong(std::string_view key, std::uint64_t value) {
-    SaveKey(key, ULongPrefix, Encryption::EncryptULong(value));
+    SaveEntry(key, ULongPrefix, Encryption::EncryptULong(value));
 }
 void SecureData::SetFloat(std::string_view key, float value) {
-    SaveKey(key, FloatPrefix, Encryption::EncryptFloat(value));
+    SaveEntry(key, FloatPrefix, Encryption::EncryptFloat(value));
 }
 void SecureData::SetDouble(std::string_view key, double value) {
-    SaveKey(key, DoublePrefix, Encryption::EncryptDouble(value));
+    SaveEntry(key, DoublePrefix, Encryption::EncryptDouble(value));
 }
 void SecureData::SetString(std::string_view key, std::optional<std::string_view> value) {
-    SaveKey(key, StringPrefix, Encryption::EncryptString(value));
+    SaveEntry(key, StringPrefix, Encryption::EncryptString(value).value_or(""));
 }
 
 bool SecureData::GetBool(std::string_view key, bool defaultValue) {
-    return Get(key, defaultValue, [](const std::string& v) { return Encryption::DecryptBool(v); });
+    return Get(key, defaultValue, [](std::string_view v) { return Encryption::DecryptBool(v); });
 }
 std::int32_t SecureData::GetInt(std::string_view key, std::int32_t defaultValue) {
-    return Get(key, defaultValue, [](const std::string& v) { return Encryption::DecryptInt(v); });
+    return Get(key, defaultValue, [](std::string_view v) { return Encryption::DecryptInt(v); });
 }
 std::uint32_t SecureData::GetUInt(std::string_view key, std::uint32_t defaultValue) {
-    return Get(key, defaultValue, [](const std::string& v) { return Encryption::DecryptUInt(v); });
+    return Get(key, defaultValue, [](std::string_view v) { return Encryption::DecryptUInt(v); });
 }
 std::int64_t SecureData::GetLong(std::string_view key, std::int64_t defaultValue) {
-    return Get(key, defaultValue, [](const std::string& v) { return Encryption::DecryptLong(v); });
+    return Get(key, defaultValue, [](std::string_view v) { return Encryption::DecryptLong(v); });
 }
 std::uint64_t SecureData::GetULong(std::string_view key, std::uint64_t defaultValue) {
-    return Get(key, defaultValue, [](const std::string& v) { return Encryption::DecryptULong(v); });
+    return Get(key, defaultValue, [](std::string_view v) { return Encryption::DecryptULong(v); });
 }
 float SecureData::GetFloat(std::string_view key, float defaultValue) {
-    return Get(key, defaultValue, [](const std::string& v) { return Encryption::DecryptFloat(v); });
+    return Get(key, defaultValue, [](std::string_view v) { return Encryption::DecryptFloat(v); });
 }
 double SecureData::GetDouble(std::string_view key, double defaultValue) {
-    return Get(key, defaultValue, [](const std::string& v) { return Encryption::DecryptDouble(v); });
+    return Get(key, defaultValue, [](std::string_view v) { return Encryption::DecryptDouble(v); });
 }
 std::optional<std::string> SecureData::GetString(std::string_view key,
                                                  std::optional<std::string> defaultValue) {
-    return Get(key, std::move(defaultValue),
-               [](const std::string& v) { return Encryption::DecryptString(v); });
+    return Get(key, std::move(defaultValue), [](std::string_view v) { return Encryption::DecryptString(v); });
 }
 
 void SecureData::SetDateTime(std::string_view key, const DateTime& value) {

@@ -8,6 +8,9 @@
 // for a missing or empty entry; an entry that cannot be read throws DecodeError (FormatError for
 // enumerations, dates and spans) and stays as it is. The tag is not checked: read an entry with
 // the type it was written with.
+//
+// At most 256 key names are kept with their stored names (a slot each, picked by the name's hash),
+// so that a name used again skips the cipher until the key changes.
 #include <cstdint>
 #include <optional>
 #include <string>

@@ -1,6 +1,7 @@
 #pragma once
-// A fixture for the secure store: the application identifier and a data folder of its own, and
-// access to the raw stored entries behind the encryption.
+// A fixture for the secure store: the application identifier and a data folder of its own, the
+// default key filler again after each test, and access to the raw stored entries behind the
+// encryption.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -18,7 +19,10 @@ inline constexpr const char* kIdentifier = "com.vyn.tonkle";
 class SecureStoreTest : public ::testing::Test {
 protected:
     void SetUp() override { UseIdentifier(kIdentifier); }
-    void TearDown() override { engine::PlayerPrefs::Close(); }
+    void TearDown() override {
+        engine::PlayerPrefs::Close();
+        vyn::core::data::Encryption::SetKeyFiller(vyn::core::data::Encryption::kDefaultKeyFiller);
+    }
 
     void UseIdentifier(const std::string& identifier) {
         engine::ApplicationConfig config;

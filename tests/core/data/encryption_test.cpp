@@ -5,6 +5,7 @@
 #include "core/data/Base64.h"
 #include "core/data/DecodeError.h"
 #include "core/data/Encryption.h"
+#include "engine/core/LogCapture.h"
 
 namespace {
 
@@ -96,6 +97,61 @@ TEST_F(EncryptionTest, EachIdentifierHasItsOwnKey) {
     EXPECT_THROW(Encryption::DecryptString(first), DecodeError);
     UseIdentifier(secure_store_test::kIdentifier);
     EXPECT_EQ(*Encryption::EncryptString("CurrentLevel"), first);
+}
+
+TEST_F(EncryptionTest, AChangedFillerKeysTheCipherAgain) {
+    const std::string first = *Encryption::EncryptString("CurrentLevel");
+    const std::uint64_t keying = Encryption::KeyGeneration();
+    Encryption::SetKeyFiller('*');
+    EXPECT_EQ(Encryption::KeyFiller(), '*');
+    const std::string starred = *Encryption::EncryptString("CurrentLevel");
+    EXPECT_NE(starred, first);
+    EXPECT_NE(Encryption::KeyGeneration(), keying);
+    EXPECT_THROW(Encryption::DecryptString(first), DecodeError);
+    EXPECT_EQ(Encryption::DecryptString(starred), "CurrentLevel");
+
+    Encryption::SetKeyFiller(Encryption::kDefaultKeyFiller);
+    EXPECT_EQ(*Encryption::EncryptString("CurrentLevel"), first);
+
+    engine::LogCapture log;
+    Encryption::SetKeyFiller('\xe9');  // refused: the key stays as it is
+    EXPECT_TRUE(log.Contains("the key filler must be an ASCII character"));
+    EXPECT_EQ(Encryption::KeyFiller(), Encryption::kDefaultKeyFiller);
+    EXPECT_EQ(*Encryption::EncryptString("CurrentLevel"), first);
+}
+
+TEST_F(EncryptionTest, TheKeyingCountMovesOnlyWhenTheKeyChanges) {
+    const std::uint64_t keying = Encryption::KeyGeneration();
+    (void)Encryption::EncryptString("CurrentLevel");
+    (void)Encryption::DecryptString(*Encryption::EncryptString("x"));
+    EXPECT_EQ(Encryption::KeyGeneration(), keying);
+    UseIdentifier("com.other.game");
+    const std::uint64_t other = Encryption::KeyGeneration();
+    EXPECT_NE(other, keying);
+    UseIdentifier(secure_store_test::kIdentifier);
+    EXPECT_NE(Encryption::KeyGeneration(), other);
+}
+
+// The cipher keeps its keyed state from call to call: a failure must not leak into the next one.
+TEST_F(EncryptionTest, AFailedDecryptionLeavesTheCipherReadyForTheNextCall) {
+    const std::string sealedName =
+        "PVyPlM2Hwe7wE9SpM9mb+A==";  // "CurrentLevel", see SecureData's stored form
+    const std::string failing[] = {
+        Base64Encode(std::string(16, 'k')),  // one block, wrong padding
+        Base64Encode(std::string(32, 'k')),  // the first block goes through, the last has the wrong padding
+        "QUJD",                              // not a whole block
+    };
+    for (const std::string& text : failing) {
+        EXPECT_THROW(Encryption::DecryptString(text), DecodeError) << text;
+        EXPECT_EQ(Encryption::DecryptString(sealedName), "CurrentLevel") << "after " << text;
+        EXPECT_EQ(Encryption::EncryptString("CurrentLevel"), sealedName) << "after " << text;
+    }
+    const std::string longText(40, 'L');  // three blocks, the last one partly padding
+    const std::string sealedLong = *Encryption::EncryptString(longText);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(*Encryption::EncryptString(longText), sealedLong);
+        EXPECT_EQ(Encryption::DecryptString(sealedLong), longText);
+    }
 }
 
 }  // namespace

@@ -168,6 +168,50 @@ TEST_F(SecureDataTest, KeyNamesAreHiddenStableAndDistinct) {
     EXPECT_TRUE(engine::PlayerPrefs::HasKey(stored));
 }
 
+// Far more names than the store keeps sealed at hand, so that many share a place: each still
+// has its own stored name and its own entry.
+TEST_F(SecureDataTest, ManyNamesKeepTheirOwnStoredNamesAndEntries) {
+    constexpr int kNames = 2000;
+    const auto name = [](int i) { return "Name" + std::to_string(i); };
+    for (int i = 0; i < kNames; ++i)
+        SecureData::SetInt(name(i), i);
+    for (int round = 0; round < 2; ++round) {
+        for (int i = kNames - 1; i >= 0; i -= 7) {  // a different order from the writes
+            const std::string expected = "VY-" + *Encryption::EncryptString(name(i));
+            ASSERT_EQ(SecureData::EncryptedKey(name(i)), expected) << name(i);
+            ASSERT_EQ(SecureData::GetInt(name(i), -1), i) << name(i);
+            ASSERT_EQ(SecureData::EncryptedKey(name((i * 13) % kNames)),
+                      "VY-" + *Encryption::EncryptString(name((i * 13) % kNames)));
+        }
+    }
+    EXPECT_FALSE(SecureData::HasKey(name(kNames)));
+}
+
+// A name sealed under one key must not be used under another: the entries of another
+// identifier or filler are apart from this one's.
+TEST_F(SecureDataTest, StoredNamesFollowTheKey) {
+    SecureData::SetInt("CurrentLevel", 3);
+    const std::string stored = SecureData::EncryptedKey("CurrentLevel");
+    const struct {
+        const char* identifier;
+        char filler;
+    } keys[] = {{"com.other.game", '#'}, {secure_store_test::kIdentifier, '*'}, {"", '#'}};
+    for (const auto& key : keys) {
+        SCOPED_TRACE(testing::Message() << "identifier '" << key.identifier << "', filler " << key.filler);
+        UseIdentifier(key.identifier);
+        Encryption::SetKeyFiller(key.filler);
+        EXPECT_EQ(SecureData::EncryptedKey("CurrentLevel"),
+                  "VY-" + *Encryption::EncryptString("CurrentLevel"));
+        EXPECT_NE(SecureData::EncryptedKey("CurrentLevel"), stored);
+        EXPECT_FALSE(SecureData::HasKey("CurrentLevel"));
+        EXPECT_EQ(SecureData::GetInt("CurrentLevel", -1), -1);
+        Encryption::SetKeyFiller(Encryption::kDefaultKeyFiller);
+        UseIdentifier(secure_store_test::kIdentifier);
+        EXPECT_EQ(SecureData::EncryptedKey("CurrentLevel"), stored);
+        EXPECT_EQ(SecureData::GetInt("CurrentLevel", -1), 3);
+    }
+}
+
 TEST_F(SecureDataTest, DecryptKeyMapsAStoredKeyBackAndLeavesOtherTextsAlone) {
     for (const char* key : {"CurrentLevel", "Grüße", "a", "a key longer than one cipher block"}) {
         EXPECT_EQ(SecureData::DecryptKey(SecureData::EncryptedKey(key)), key);
