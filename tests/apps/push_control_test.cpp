@@ -17,25 +17,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "PushServiceScript.h"
 #include "World.h"
 #include "core/data/UserData.h"
 
 namespace {
 
-// Reaches the home screen through one round of play (the push service starts a second after the
-// home scene is loaded again), then stays there while the test sends its message.
-constexpr const char* kStayHomeScript = R"(wait 1.5
-tap-if-shown @ConsentForm/Consent
-wait 3.5
-tap-if-shown @TestAd/Close
-wait 3
-tap @PlayBtn
-wait 2
-tap @HomeBtn
-wait 1
-tap-if-shown @TestAd/Close
-wait 3000
-)";
+// Brings the push service up, then stays home while the test sends its message.
+const std::string kStayHomeScript = testing_support::kUpToThePushService + "wait 3000\n";
 
 class PushWhileRunning : public ::testing::Test {
 protected:

@@ -17,6 +17,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "PushServiceScript.h"
 #include "World.h"
 #include "platform/notifications/sim/NotificationCenterSim.h"
 
@@ -24,20 +25,9 @@ namespace {
 
 using platform::sim::ParseUtcTime;
 
-// Reaches the home screen through one round of play (the push service starts a second after the
-// home scene is loaded again), leaves the game for a moment (the reminders are scheduled, then
+// Brings the push service up, leaves the game for a moment (the reminders are scheduled, then
 // cancelled on the way back), and leaves it again for long: the test kills the program there.
-constexpr const char* kLeaveScript = R"(wait 1.5
-tap-if-shown @ConsentForm/Consent
-wait 3.5
-tap-if-shown @TestAd/Close
-wait 3
-tap @PlayBtn
-wait 2
-tap @HomeBtn
-wait 1
-tap-if-shown @TestAd/Close
-wait 4
+const std::string kLeaveScript = testing_support::kUpToThePushService + R"(wait 4
 background 2
 wait 1
 tap-if-shown @TestAd/Close
@@ -51,7 +41,7 @@ protected:
     std::filesystem::path Journal() const {
         return home_.path() / ".local/share/tonkle/sim/notifications.jsonl";
     }
-    std::string Write(const std::string& name, const char* text) const {
+    std::string Write(const std::string& name, const std::string& text) const {
         const std::filesystem::path path = home_.path() / name;
         std::ofstream(path) << text;
         return path.string();
