@@ -40,11 +40,8 @@ AnalyticsSimulators::~AnalyticsSimulators() {
     platform::firebase::analytics::Analytics::Install(nullptr);
 }
 
-// The simulators count whole milliseconds; the frames' remainders are carried over.
 void AnalyticsSimulators::AdvanceClocks() {
-    pending_ += std::chrono::duration<double, std::milli>(engine::Time::unscaledDeltaTime() * 1000.0);
-    const auto step = std::chrono::duration_cast<std::chrono::milliseconds>(pending_);
-    pending_ -= step;
+    const std::chrono::milliseconds step = frameSteps_.Next();
     appsFlyer_->Advance(step);
     byteBrew_->Advance(step);
     facebook_->Advance(step);

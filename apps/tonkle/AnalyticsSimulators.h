@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "FrameMilliseconds.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Signal.h"
 
@@ -43,7 +44,7 @@ private:
     std::shared_ptr<platform::sim::AppsFlyerSim> appsFlyer_;
     std::shared_ptr<platform::sim::ByteBrewSim> byteBrew_;
     std::shared_ptr<platform::sim::FacebookSim> facebook_;
-    std::chrono::duration<double, std::milli> pending_{0};
+    FrameMilliseconds frameSteps_;  // the simulators count whole milliseconds
     engine::Connection frames_;
 };
 

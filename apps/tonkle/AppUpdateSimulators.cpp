@@ -55,11 +55,7 @@ void AppUpdateSimulators::OnFrame() {
         return;
     }
     if (!headless_) return;
-    // The simulator counts whole milliseconds; the frames' remainders are carried over.
-    pending_ += std::chrono::duration<double, std::milli>(engine::Time::unscaledDeltaTime() * 1000.0);
-    const auto step = std::chrono::duration_cast<std::chrono::milliseconds>(pending_);
-    pending_ -= step;
-    store_->Advance(step);
+    store_->Advance(frameSteps_.Next());  // the simulator counts whole milliseconds
 }
 
 }  // namespace tonkle_app

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "FrameMilliseconds.h"
 #include "engine/core/Signal.h"
 #include "engine/host/Host.h"
 
@@ -45,7 +46,7 @@ private:
     std::shared_ptr<platform::sim::AppUpdateSim> store_;
     // The version the store installed and restarted the app for (set on the store's thread); 0: none.
     std::atomic<std::int32_t> restartedFor_{0};
-    std::chrono::duration<double, std::milli> pending_{0};
+    FrameMilliseconds frameSteps_;
     engine::Connection frames_;
 };
 

@@ -3,6 +3,7 @@
 #include "AdSimulators.h"
 #include "AnalyticsSimulators.h"
 #include "AppUpdateSimulators.h"
+#include "FrameMilliseconds.h"
 #include "MessagingSimulators.h"
 #include "NotificationSimulators.h"
 #include "ReviewSimulators.h"
@@ -91,18 +92,16 @@ public:
     Simulators& operator=(const Simulators&) = delete;
 
 private:
-    // The simulators count whole milliseconds; the frames' remainders are carried over.
+    // The simulators count whole milliseconds.
     void AdvanceClocks() {
-        pending_ += std::chrono::duration<double, std::milli>(engine::Time::unscaledDeltaTime() * 1000.0);
-        const auto step = std::chrono::duration_cast<std::chrono::milliseconds>(pending_);
-        pending_ -= step;
+        const std::chrono::milliseconds step = frameSteps_.Next();
         firebase_->Advance(step);
         remote_->Advance(step);
     }
 
     std::shared_ptr<platform::sim::FirebaseAppSim> firebase_;
     std::shared_ptr<platform::sim::RemoteConfigSim> remote_;
-    std::chrono::duration<double, std::milli> pending_{0};
+    FrameMilliseconds frameSteps_;
     engine::Connection frames_;
 };
 

@@ -51,12 +51,9 @@ void MessagingSimulators::StartControl(int port) {
     std::fflush(stdout);
 }
 
-// The simulator counts whole milliseconds; the frames' remainders are carried over.
+// The simulator counts whole milliseconds.
 void MessagingSimulators::AdvanceClock() {
-    pending_ += std::chrono::duration<double, std::milli>(engine::Time::unscaledDeltaTime() * 1000.0);
-    const auto step = std::chrono::duration_cast<std::chrono::milliseconds>(pending_);
-    pending_ -= step;
-    messaging_->Advance(step);
+    messaging_->Advance(frameSteps_.Next());
 }
 
 }  // namespace tonkle_app

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "FrameMilliseconds.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Signal.h"
 
@@ -44,7 +45,7 @@ private:
 
     std::shared_ptr<platform::sim::MessagingSim> messaging_;
     std::unique_ptr<platform::sim::MessagingControl> control_;
-    std::chrono::duration<double, std::milli> pending_{0};
+    FrameMilliseconds frameSteps_;
     engine::Connection frames_;
 };
 
