@@ -7,7 +7,6 @@
 #include <stdexcept>
 
 #include <fmt/format.h>
-#include <nlohmann/json.hpp>
 
 #include "analytics/CustomService.h"
 #include "analytics/TrackingEvent.h"
@@ -16,6 +15,7 @@
 #include "analytics/VynByteBrewAnalytics.h"
 #include "analytics/VynFacebookAnalytic.h"
 #include "analytics/VynFirebaseAnalytic.h"
+#include "core/BuildVersion.h"
 #include "core/Excutor.h"
 #include "core/FileUtils.h"
 #include "core/Logs.h"
@@ -26,7 +26,6 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/resources/PlayerPrefs.h"
-#include "engine/resources/Resources.h"
 
 namespace vyn::api::analytics {
 
@@ -123,14 +122,7 @@ std::int64_t LocalDay(const DateTime& time) {
     return time.ticks() / (DateTime::kTicksPerSecond * 86'400);
 }
 
-// The version code of the start-up settings (the asset the start-up object reads).
-struct VersionCodeOnly {
-    std::int32_t VersionCode = 0;
-};
-void from_json(const nlohmann::json& json, VersionCodeOnly& read) {
-    if (json.is_object()) read.VersionCode = json.value("VersionCode", 0);
-}
-
+// The version code of the start-up settings, read once a run.
 std::int32_t VersionCode() {
     static std::optional<std::int32_t> code;  // per run
     static const bool reset = [] {
@@ -139,9 +131,7 @@ std::int32_t VersionCode() {
     }();
     (void)reset;
     if (!code) {
-        std::optional<VersionCodeOnly> read =
-            engine::Resources::Load<VersionCodeOnly>("BootstrapConfig/BootstrapConfig");
-        code = read ? read->VersionCode : 0;
+        code = BuildVersionCode().value_or(0);
     }
     return *code;
 }

@@ -4,10 +4,8 @@
 #include <optional>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
 #include "analytics/Tracking.h"
-#include "engine/resources/Resources.h"
+#include "core/BuildVersion.h"
 #include "overlay/NoticeText.h"
 
 namespace vyn {
@@ -18,22 +16,6 @@ using platform::appupdate::AppUpdateOptions;
 using platform::appupdate::UpdateAvailability;
 
 constexpr const char* kNotice = "Somethings wrong! Try again.";
-
-// The build's version code, from the start-up settings asset (which the start-up object reads
-// too); absent when the asset is missing.
-struct BuildVersion {
-    std::int32_t VersionCode = 0;
-};
-void from_json(const nlohmann::json& json, BuildVersion& read) {
-    if (json.is_object()) read.VersionCode = json.value("VersionCode", 0);
-}
-
-std::optional<std::int32_t> BuildVersionCode() {
-    const std::optional<BuildVersion> read =
-        engine::Resources::Load<BuildVersion>("BootstrapConfig/BootstrapConfig");
-    if (!read) return std::nullopt;
-    return read->VersionCode;
-}
 }  // namespace
 
 void VynInAppUpdate::Start() {
