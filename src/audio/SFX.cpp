@@ -7,6 +7,7 @@
 #include "core/Yielder.h"
 #include "engine/core/Time.h"
 #include "engine/resources/PlayerPrefs.h"
+#include "engine/resources/Resources.h"
 #include "engine/tween/Tween.h"
 #include "engine/world/SceneManager.h"
 
@@ -27,17 +28,25 @@ void WriteSwitch(const char* key, bool on) {
 }  // namespace
 
 engine::TemplateRef SFX::DefaultTemplate(std::shared_ptr<const engine::AudioClip> music, float musicVolume) {
-    return std::make_shared<engine::Template>("SFX", [music, musicVolume](engine::GameObject& root) {
-        auto* sfx = root.AddComponent<SFX>();
-        auto* bgm = engine::GameObject::Create("BGM", &root.transform())->AddComponent<engine::AudioSource>();
-        bgm->SetLoop(true);
-        bgm->SetClip(music);
-        bgm->SetVolume(musicVolume);
-        auto* effect =
-            engine::GameObject::Create("SFX", &root.transform())->AddComponent<engine::AudioSource>();
-        sfx->audioSourceBMG = bgm;
-        sfx->audioSourceSFX = effect;
+    return std::make_shared<engine::Template>(
+        "SFX", [music, musicVolume](engine::GameObject& root) { Build(root, music, musicVolume); });
+}
+
+engine::TemplateRef SFX::DefaultTemplate(std::string musicPath, float musicVolume) {
+    return std::make_shared<engine::Template>("SFX", [musicPath, musicVolume](engine::GameObject& root) {
+        Build(root, engine::Resources::LoadClip(musicPath), musicVolume);
     });
+}
+
+void SFX::Build(engine::GameObject& root, std::shared_ptr<const engine::AudioClip> music, float musicVolume) {
+    auto* sfx = root.AddComponent<SFX>();
+    auto* bgm = engine::GameObject::Create("BGM", &root.transform())->AddComponent<engine::AudioSource>();
+    bgm->SetLoop(true);
+    bgm->SetClip(std::move(music));
+    bgm->SetVolume(musicVolume);
+    auto* effect = engine::GameObject::Create("SFX", &root.transform())->AddComponent<engine::AudioSource>();
+    sfx->audioSourceBMG = bgm;
+    sfx->audioSourceSFX = effect;
 }
 
 void SFX::OnAwake() {

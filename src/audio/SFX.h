@@ -17,6 +17,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
 
 #include "audio/SoundEvent.h"
 #include "audio/SoundStart.h"
@@ -38,6 +39,9 @@ public:
     // A template with a music source (playing `music` at `musicVolume` when given) and an effect source.
     static engine::TemplateRef DefaultTemplate(std::shared_ptr<const engine::AudioClip> music = nullptr,
                                                float musicVolume = 1);
+    // The same with the music named by resource path: it is loaded (Resources::LoadClip) when the
+    // template is instantiated, not when the template is made.
+    static engine::TemplateRef DefaultTemplate(std::string musicPath, float musicVolume);
 
     // Interface one-shots (no identifier); skipped while sounds are off.
     void PlaySound(std::shared_ptr<const engine::AudioClip> clip, float volume);
@@ -92,6 +96,8 @@ private:
     // Tells the transport where the ended sound's cycle ended.
     void NoteEnd(const engine::AudioSource& source);
     engine::Routine OneShotRoutine(engine::Ref<engine::AudioSource> source);
+    static void Build(engine::GameObject& root, std::shared_ptr<const engine::AudioClip> music,
+                      float musicVolume);
     static void StopAndDestroy(engine::AudioSource* source);
     void OnSceneUnloaded(const engine::Scene& scene);
 

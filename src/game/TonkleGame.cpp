@@ -136,8 +136,8 @@ engine::TemplateRef NoticeTemplate() {
 
 void RegisterGame() {
     RegisterCharacters();
-    engine::Resources::RegisterTemplate(
-        "SFX/SFX", SFX::DefaultTemplate(engine::Resources::LoadClip("Music/menu"), 0.6f));
+    // The menu music is decoded when the sound service is made, at the end of the first loading.
+    engine::Resources::RegisterTemplate("SFX/SFX", SFX::DefaultTemplate(std::string("Music/menu"), 0.6f));
     engine::Resources::RegisterTemplate("Transition/Transition", Transition::DefaultTemplate());
     engine::Resources::RegisterTemplate("NoticeText/NoticeText", NoticeTemplate());
     engine::Resources::RegisterTemplate("RatePopup/RatePopup", RatePopup::DefaultTemplate());

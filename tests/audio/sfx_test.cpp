@@ -302,4 +302,26 @@ TEST_F(SoundService, WithoutAKnownCycleAStartOnTheCycleGoesWithTheFrame) {
     startsWithTheFrame("after a scene change");
 }
 
+// The template names its music by path: the clip is looked up when the service is made, so a
+// clip that appears after the template was registered is the one that plays.
+class SoundServiceByPath : public World {
+protected:
+    SoundServiceByPath() : World(true) {}
+};
+
+TEST_F(SoundServiceByPath, MusicNamedByPathIsLoadedWhenTheServiceIsMade) {
+    engine::Resources::RegisterTemplate("SFX/SFX",
+                                        vyn::SFX::DefaultTemplate(std::string("Music/menu"), 0.7f));
+    const std::shared_ptr<const engine::AudioClip> menu = Tone("menu", 5);
+    engine::Resources::RegisterClip("Music/menu", menu);
+    engine::SceneManager::Current().Register(1, "Home", nullptr);
+    engine::SceneManager::Current().LoadScene(1);
+    engine::AudioSource& music = *vyn::SFX::Instance()->audioSourceBMG;
+    EXPECT_EQ(music.clip(), menu);
+    EXPECT_FLOAT_EQ(music.volume(), 0.7f);
+    Step(3);
+    EXPECT_TRUE(music.isPlaying());
+    EXPECT_TRUE(music.loop());
+}
+
 }  // namespace
