@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/host/headless/HeadlessHost.h"
@@ -13,15 +14,18 @@ namespace engine {
 
 namespace {
 // Screenshots of a headless run: SDL's software renderer draws into memory, no display needed.
+// The canvas (its surface, renderer and fonts) is made for the first screenshot, so that a run
+// that takes none never pays for it.
 class OffscreenSurface final : public Surface {
 public:
     bool SavePng(const std::string& path) override {
-        canvas_.Render();
-        return canvas_.ok() && canvas_.SavePng(path);
+        if (!canvas_) canvas_ = std::make_unique<OffscreenCanvas>();
+        canvas_->Render();
+        return canvas_->ok() && canvas_->SavePng(path);
     }
 
 private:
-    OffscreenCanvas canvas_;
+    std::unique_ptr<OffscreenCanvas> canvas_;
 };
 }  // namespace
 
