@@ -40,7 +40,8 @@ Texture::Texture(std::string pendingFile, int width, int height, std::string nam
     : width_(std::max(width, 1)),
       height_(std::max(height, 1)),
       name_(std::move(name)),
-      pendingFile_(std::move(pendingFile)),
+      pendingFile_(pendingFile),
+      file_(std::move(pendingFile)),
       id_(NextTextureId()) {}
 
 std::shared_ptr<Texture> Texture::FromPngFile(std::string path, int width, int height, std::string name) {
@@ -56,7 +57,14 @@ void Texture::DecodePending() const {
         pixels_ = std::move(*read);
         return;
     }
+    file_.clear();  // transparent now, not the file's pixels
     pixels_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_), Color32{});
+}
+
+void Texture::ReleasePixels() const {
+    if (file_.empty() || !pendingFile_.empty()) return;
+    std::vector<Color32>().swap(pixels_);
+    pendingFile_ = file_;
 }
 
 const std::vector<Color32>& Texture::pixels() const {
@@ -74,11 +82,13 @@ void Texture::SetPixel(int x, int y, Color32 color) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
     DecodePending();
     pixels_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)] = color;
+    file_.clear();
     ++version_;
 }
 
 void Texture::Fill(Color32 color) {
     pendingFile_.clear();
+    file_.clear();
     pixels_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_), color);
     ++version_;
 }
@@ -86,6 +96,7 @@ void Texture::Fill(Color32 color) {
 bool Texture::SetPixels(std::vector<Color32> pixels) {
     if (pixels.size() != static_cast<size_t>(width_) * static_cast<size_t>(height_)) return false;
     pendingFile_.clear();
+    file_.clear();
     pixels_ = std::move(pixels);
     ++version_;
     return true;

@@ -47,6 +47,10 @@ public:
     std::uint64_t version() const { return version_; }
     // False while the pixels of a texture made by FromPngFile are still in their file.
     bool decoded() const { return pendingFile_.empty(); }
+    // Frees the pixels of a texture made by FromPngFile while they are still the file's (nothing
+    // changed them): they are read from the file again when next asked for. Renderers call it once
+    // they hold their own copy. Other textures keep their pixels.
+    void ReleasePixels() const;
 
 private:
     Texture(std::string pendingFile, int width, int height, std::string name);
@@ -58,6 +62,8 @@ private:
     // Reading the pending file on first use changes no pixel a caller could have seen.
     mutable std::vector<Color32> pixels_;
     mutable std::string pendingFile_;
+    // The file the pixels came from, while nothing changed them; empty for other textures.
+    mutable std::string file_;
     std::uint64_t id_;
     std::uint64_t version_ = 1;
 };

@@ -320,17 +320,22 @@ SDL_Texture* UiRenderer::DeviceTexture(const Texture* texture, bool greyscale) {
     cached.lastUsed = drawCount_;
     if (cached.texture && cached.version == texture->version()) return cached.texture.get();
 
-    std::vector<Color32> pixels = texture->pixels();
+    const std::vector<Color32>& pixels = texture->pixels();
     if (greyscale) {
-        for (Color32& p : pixels) {
+        std::vector<Color32> grey = pixels;
+        for (Color32& p : grey) {
             const auto l = static_cast<std::uint8_t>(std::lround(Luma(p.r, p.g, p.b)));
             p = {l, l, l, p.a};
         }
+        cached.texture = MakeTexture(renderer_, texture->width(), texture->height(), grey.data());
+    } else {
+        cached.texture = MakeTexture(renderer_, texture->width(), texture->height(), pixels.data());
     }
-    cached.texture = MakeTexture(renderer_, texture->width(), texture->height(), pixels.data());
     cached.version = texture->version();
     cached.width = texture->width();
     cached.height = texture->height();
+    // The device holds the picture now; a picture read from a file is read again if ever needed.
+    texture->ReleasePixels();
     return cached.texture.get();
 }
 

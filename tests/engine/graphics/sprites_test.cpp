@@ -153,4 +153,57 @@ TEST_F(Pictures, AFileSpoiltBeforeItsFirstDrawLeavesItTransparent) {
     EXPECT_EQ(log_.CountOfType(engine::LogType::Warning), 0) << "a fill replaces the pixels unread";
 }
 
+// A renderer that holds its own copy lets the texture free its pixels: the file's are read again
+// when next asked for; pixels that are no longer the file's (changed, or transparent because the
+// file went bad) are kept.
+TEST_F(Pictures, ReleasedPixelsAreReadAgainOnlyWhileTheyAreTheFilesOwn) {
+    ASSERT_TRUE(graphics_test::WritePng(Resource("Released/checker"), 2, 2, kChecker));
+    const std::string file = Resource("Released/checker").string();
+    const auto read = engine::Texture::FromPngFile(file, 2, 2);
+    EXPECT_EQ(read->pixels(), kChecker);
+    const auto version = read->version();
+    read->ReleasePixels();
+    EXPECT_FALSE(read->decoded());
+    EXPECT_EQ(read->pixels(), kChecker) << "read from the file again";
+    EXPECT_EQ(read->version(), version);
+
+    const Color32 green{0, 255, 0, 255};
+    struct Case {
+        const char* name;
+        std::shared_ptr<engine::Texture> texture;
+        void (*change)(engine::Texture& texture);
+    };
+    const Case cases[] = {
+        {"a pixel set", engine::Texture::FromPngFile(file, 2, 2),
+         [](engine::Texture& t) {
+             t.SetPixel(0, 0, {0, 255, 0, 255});
+         }},
+        {"filled", engine::Texture::FromPngFile(file, 2, 2),
+         [](engine::Texture& t) {
+             t.Fill({0, 255, 0, 255});
+         }},
+        {"pixels replaced", engine::Texture::FromPngFile(file, 2, 2),
+         [](engine::Texture& t) {
+             t.SetPixels(std::vector<Color32>(4, {0, 255, 0, 255}));
+         }},
+        {"made in memory", std::make_shared<engine::Texture>(2, 2),
+         [](engine::Texture& t) {
+             t.SetPixel(0, 0, {0, 255, 0, 255});
+         }},
+    };
+    for (const Case& c : cases) {
+        c.change(*c.texture);
+        c.texture->ReleasePixels();
+        EXPECT_TRUE(c.texture->decoded()) << c.name;
+        EXPECT_EQ(c.texture->GetPixel(0, 0), green) << c.name;
+    }
+
+    const auto spoilt = engine::Texture::FromPngFile(Resource("Released/missing").string(), 2, 2);
+    log_.Clear();
+    EXPECT_EQ(spoilt->pixels(), std::vector<Color32>(4));
+    spoilt->ReleasePixels();
+    EXPECT_EQ(spoilt->pixels(), std::vector<Color32>(4));
+    EXPECT_EQ(log_.CountOfType(engine::LogType::Warning), 1) << "a bad file is read once";
+}
+
 }  // namespace
