@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/host/headless/HeadlessHost.h"
@@ -14,18 +13,16 @@ namespace engine {
 
 namespace {
 // Screenshots of a headless run: SDL's software renderer draws into memory, no display needed.
-// The canvas (its surface, renderer and fonts) is made for the first screenshot, so that a run
-// that takes none never pays for it.
+// Each screenshot gets a canvas of its own, freed once the file is written: between screenshots
+// the run holds no picture of the screen and no device copies of its textures (a screenshot
+// reads the pictures it draws from their files again).
 class OffscreenSurface final : public Surface {
 public:
     bool SavePng(const std::string& path) override {
-        if (!canvas_) canvas_ = std::make_unique<OffscreenCanvas>();
-        canvas_->Render();
-        return canvas_->ok() && canvas_->SavePng(path);
+        OffscreenCanvas canvas;
+        canvas.Render();
+        return canvas.ok() && canvas.SavePng(path);
     }
-
-private:
-    std::unique_ptr<OffscreenCanvas> canvas_;
 };
 }  // namespace
 
