@@ -13,6 +13,7 @@
 #include "CollectorLog.h"
 #include "CollectorRoutes.h"
 #include "World.h"
+#include "common/LoopbackCors.h"
 
 namespace {
 
@@ -109,6 +110,72 @@ TEST(AnalyticsCollector, AnswersOverHttpWithTheAcknowledgedIdsOrTheReason) {
     ASSERT_TRUE(health);
     EXPECT_EQ(nlohmann::json::parse(health->body)["stored"], 2);
     EXPECT_EQ(batches, 1);
+
+    server.stop();
+    serving.join();
+}
+
+TEST(LoopbackCors, OnlyPagesOnThisMachineAreLetIn) {
+    const struct {
+        const char* origin;
+        bool allowed;
+    } cases[] = {
+        {"http://127.0.0.1:8080", true},
+        {"http://localhost:5173", true},
+        {"http://127.0.0.1", true},
+        {"http://localhost", true},
+        {"", false},
+        {"null", false},
+        {"https://127.0.0.1:8080", false},
+        {"http://127.0.0.1.evil.example", false},
+        {"http://localhost.evil", false},
+        {"http://127.0.0.1:", false},
+        {"http://127.0.0.1:80a", false},
+        {"http://127.0.0.1:1234567", false},
+        {"http://example.com", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(tools::IsLoopbackOrigin(c.origin), c.allowed) << c.origin;
+}
+
+TEST(LoopbackCors, ACollectorAnswersAPagesPreflightAndItsBatchButNotAForeignPage) {
+    testing_support::TempDir dir;
+    CollectorLog log((dir.path() / "events.jsonl").string());
+    httplib::Server server;
+    analytics_collector::AddRoutes(server, log, nullptr);
+    const int port = server.bind_to_any_port("127.0.0.1");
+    ASSERT_GT(port, 0);
+    std::thread serving([&server] { server.listen_after_bind(); });
+    while (!server.is_running())
+        std::this_thread::yield();
+    httplib::Client client("127.0.0.1", port);
+
+    const httplib::Headers page = {{"Origin", "http://127.0.0.1:8080"},
+                                   {"Access-Control-Request-Method", "POST"},
+                                   {"Access-Control-Request-Headers", "content-type"}};
+    const auto preflight = client.Options(analytics_collector::kBatchPath, page);
+    ASSERT_TRUE(preflight);
+    EXPECT_EQ(preflight->status, 204);
+    EXPECT_EQ(preflight->get_header_value("Access-Control-Allow-Origin"), "http://127.0.0.1:8080");
+    EXPECT_NE(preflight->get_header_value("Access-Control-Allow-Methods").find("POST"), std::string::npos);
+    EXPECT_EQ(preflight->get_header_value("Access-Control-Allow-Headers"), "Content-Type");
+    const auto sent = client.Post(analytics_collector::kBatchPath, {{"Origin", "http://127.0.0.1:8080"}},
+                                  Batch("firebase", {"p"}).dump(), "application/json");
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(sent->status, 200);
+    EXPECT_EQ(sent->get_header_value("Access-Control-Allow-Origin"), "http://127.0.0.1:8080");
+
+    const httplib::Headers foreign = {{"Origin", "http://example.com"},
+                                      {"Access-Control-Request-Method", "POST"}};
+    const auto refused = client.Options(analytics_collector::kBatchPath, foreign);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->status, 403);
+    EXPECT_FALSE(refused->has_header("Access-Control-Allow-Origin"));
+    const auto plain = client.Post(analytics_collector::kBatchPath, {{"Origin", "http://example.com"}},
+                                   Batch("firebase", {"q"}).dump(), "application/json");
+    ASSERT_TRUE(plain);
+    EXPECT_FALSE(plain->has_header("Access-Control-Allow-Origin"))
+        << "a browser keeps the answer from the page";
 
     server.stop();
     serving.join();

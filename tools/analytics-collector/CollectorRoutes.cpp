@@ -3,10 +3,13 @@
 #include <stdexcept>
 #include <utility>
 
+#include "common/LoopbackCors.h"
+
 namespace analytics_collector {
 
 void AddRoutes(httplib::Server& server, CollectorLog& log,
                std::function<void(const std::string& service, const BatchResult& result)> onBatch) {
+    tools::AllowLoopbackPages(server, "Content-Type", "");
     server.Post(kBatchPath, [&log, onBatch = std::move(onBatch)](const httplib::Request& request,
                                                                  httplib::Response& response) {
         const nlohmann::json batch = nlohmann::json::parse(request.body, nullptr, false);

@@ -15,6 +15,7 @@
 
 #include "TemplateFile.h"
 #include "common/ConsoleLine.h"
+#include "common/LoopbackCors.h"
 
 namespace {
 
@@ -51,6 +52,7 @@ int main(int argc, char** argv) {
     Describe(templateFile.Current(), file);
 
     httplib::Server server;
+    tools::AllowLoopbackPages(server, "If-None-Match", "ETag");
     server.Get(kPath, [&](const httplib::Request& request, httplib::Response& response) {
         bool reloaded = false;
         const remoteconfig_server::TemplateSnapshot snapshot = templateFile.Current(&reloaded);
