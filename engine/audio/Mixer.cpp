@@ -238,9 +238,12 @@ void Mixer::MixSegment(float* out, std::int64_t start, int frames) {
         // only prefetches for one without effect and drops the calls to it.
         if (next) {
             const std::span<const float> ahead = NextSamples(*next, frames);
-            for (size_t k = 0; k < ahead.size(); k += kLineFloats)
-                __builtin_prefetch(&ahead[k]);
-            if (!ahead.empty()) __builtin_prefetch(&ahead.back());
+            const float* const from = ahead.data();
+            const size_t count = ahead.size();
+#pragma GCC unroll 4
+            for (size_t k = 0; k < count; k += kLineFloats)
+                __builtin_prefetch(from + k);
+            if (count > 0) __builtin_prefetch(from + count - 1);
         }
         MixVoice(*voice, out, start, frames);
         voice = next;
