@@ -5,6 +5,10 @@
 //   BM_Mix32VoicesRamping   the same with every voice's volume ramping at the start of every block
 //   BM_Accumulate32Buffers  out += gain * in for 16 stereo and 16 mono buffers, 512 frames, through
 //                           pointers that cannot alias, in chunks the compiler vectorises
+//   BM_Accumulate32BuffersPrefetched
+//                           the same, asking for the next buffer's block while it adds up the
+//                           current one, as the mixer does: what the mixer costs beyond the loops
+//                           and the memory they read
 //   BM_SdlMix32Voices       SDL_MixAudioFormat of the same 32 voices (the mono ones made stereo
 //                           beforehand, as SDL mixes only like formats)
 // Printed at the end: each one's speed as a multiple of real time, and the ratios. Measurements,
@@ -125,11 +129,20 @@ void AccumulateMono(float* __restrict dst, const float* __restrict src, float ga
     }
 }
 
-void BM_Accumulate32Buffers(benchmark::State& state) {
-    // The mixer's voices without ramps, wraps or commands: 16 stereo and 16 mono buffers.
+int BufferChannels(int voice) {
+    return voice % 2 == 0 ? 2 : 1;
+}
+
+// The mixer's voices without ramps, wraps or commands: 16 stereo and 16 mono buffers.
+std::vector<std::vector<float>> MakeBuffers() {
     std::vector<std::vector<float>> buffers;
     for (int v = 0; v < kVoices; ++v)
-        buffers.emplace_back(static_cast<size_t>(kClipFrames * (v % 2 == 0 ? 2 : 1)), 0.1f);
+        buffers.emplace_back(static_cast<size_t>(kClipFrames * BufferChannels(v)), 0.1f);
+    return buffers;
+}
+
+void BM_Accumulate32Buffers(benchmark::State& state) {
+    const std::vector<std::vector<float>> buffers = MakeBuffers();
     std::vector<float> out(2 * kBlock);
     std::int64_t frame = 0;
     for (auto _ : state) {
@@ -148,6 +161,33 @@ void BM_Accumulate32Buffers(benchmark::State& state) {
     ReportFrames(state);
 }
 BENCHMARK(BM_Accumulate32Buffers);
+
+void BM_Accumulate32BuffersPrefetched(benchmark::State& state) {
+    const std::vector<std::vector<float>> buffers = MakeBuffers();
+    std::vector<float> out(2 * kBlock);
+    std::int64_t frame = 0;
+    for (auto _ : state) {
+        std::fill(out.begin(), out.end(), 0.0f);
+        for (int v = 0; v < kVoices; ++v) {
+            if (v + 1 < kVoices) {
+                const int channels = BufferChannels(v + 1);
+                const float* next = buffers[static_cast<size_t>(v + 1)].data() + channels * frame;
+                for (int k = 0; k < channels * kBlock; k += 16)  // a cache line of floats
+                    __builtin_prefetch(next + k);
+            }
+            const float gain = 0.5f + 0.01f * static_cast<float>(v);
+            const std::vector<float>& buffer = buffers[static_cast<size_t>(v)];
+            if (v % 2 == 0)
+                AccumulateStereo(out.data(), buffer.data() + 2 * frame, gain, kBlock);
+            else
+                AccumulateMono(out.data(), buffer.data() + frame, gain, kBlock);
+        }
+        frame = (frame + kBlock) % (kClipFrames - kBlock);
+        benchmark::DoNotOptimize(out.data());
+    }
+    ReportFrames(state);
+}
+BENCHMARK(BM_Accumulate32BuffersPrefetched);
 
 void BM_SdlMix32Voices(benchmark::State& state) {
     const auto clips = MakeClips();
@@ -189,13 +229,15 @@ int main(int argc, char** argv) {
     bench_support::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\n");
-    for (const char* name :
-         {"BM_Mix32Voices", "BM_Mix32VoicesRamping", "BM_Accumulate32Buffers", "BM_SdlMix32Voices"}) {
+    for (const char* name : {"BM_Mix32Voices", "BM_Mix32VoicesRamping", "BM_Accumulate32Buffers",
+                             "BM_Accumulate32BuffersPrefetched", "BM_SdlMix32Voices"}) {
         if (const std::optional<double> items = reporter.ItemsPerSecond(name))
-            std::printf("%-24s %8.0fx real time\n", name, *items / kRate);
+            std::printf("%-33s %8.0fx real time\n", name, *items / kRate);
     }
     reporter.PrintRatio("32 voices / vectorised accumulate", "BM_Mix32Voices", "BM_Accumulate32Buffers",
                         "(goal <= 1.3x)");
+    reporter.PrintRatio("32 voices / prefetched accumulate", "BM_Mix32Voices",
+                        "BM_Accumulate32BuffersPrefetched");
     reporter.PrintRatio("32 voices ramping / vectorised accumulate", "BM_Mix32VoicesRamping",
                         "BM_Accumulate32Buffers");
     reporter.PrintRatio("SDL_MixAudioFormat / 32 voices", "BM_SdlMix32Voices", "BM_Mix32Voices",

@@ -62,6 +62,9 @@ void AddMono(float* __restrict out, const float* __restrict in, float gain, int 
     }
 }
 
+// Floats in one cache line.
+constexpr size_t kLineFloats = 64 / sizeof(float);
+
 }  // namespace
 
 Mixer::Mixer(const MixerConfig& config)
@@ -224,13 +227,45 @@ void Mixer::End(Voice& voice) {
 }
 
 void Mixer::MixSegment(float* out, std::int64_t start, int frames) {
-    for (Voice& voice : voices_) {
-        if (voice.state == VoiceState::Scheduled || voice.state == VoiceState::Playing) {
-            MixVoice(voice, out, start, frames);
-        } else if (voice.state == VoiceState::Paused && voice.stopSample < start + frames) {
-            End(voice);  // stopped after it was asked to pause: it is silent already
+    const std::int64_t end = start + frames;
+    for (Voice* voice = NextToMix(voices_.data(), end); voice;) {
+        Voice* const next = NextToMix(voice + 1, end);
+        // A voice's samples are mostly not in the cache: each part of a clip is read once per pass
+        // through it, and the loops of a mix are megabytes long. The processor finds a voice's
+        // stream only after its first misses, so the next voice's samples are asked for while the
+        // current one is added up.
+        // NOTE: the loop stays here rather than in a helper of its own: GCC takes a function that
+        // only prefetches for one without effect and drops the calls to it.
+        if (next) {
+            const std::span<const float> ahead = NextSamples(*next, frames);
+            const float* const from = ahead.data();
+            const size_t count = ahead.size();
+#pragma GCC unroll 4
+            for (size_t k = 0; k < count; k += kLineFloats)
+                __builtin_prefetch(from + k);
+            if (count > 0) __builtin_prefetch(from + count - 1);
         }
+        MixVoice(*voice, out, start, frames);
+        voice = next;
     }
+}
+
+Mixer::Voice* Mixer::NextToMix(Voice* from, std::int64_t segmentEnd) {
+    Voice* const last = voices_.data() + voices_.size();
+    for (Voice* voice = from; voice != last; ++voice) {
+        if (voice->state == VoiceState::Scheduled || voice->state == VoiceState::Playing) return voice;
+        if (voice->state == VoiceState::Paused && voice->stopSample < segmentEnd)
+            End(*voice);  // stopped after it was asked to pause: it is silent already
+    }
+    return nullptr;
+}
+
+std::span<const float> Mixer::NextSamples(const Voice& voice, int frames) {
+    if (voice.state != VoiceState::Playing) return {};  // a scheduled voice may not sound yet
+    const auto channels = static_cast<size_t>(voice.clip->channels());
+    const std::int64_t count = std::min<std::int64_t>(frames, voice.clip->lengthFrames() - voice.position);
+    return voice.clip->samples().subspan(static_cast<size_t>(voice.position) * channels,
+                                         static_cast<size_t>(std::max<std::int64_t>(count, 0)) * channels);
 }
 
 bool Mixer::BeginScheduled(Voice& voice, std::int64_t start, int frames, int& offset) {

@@ -117,6 +117,9 @@ private:
     void Start(const MixerCommand& command);
     void Stop(const MixerCommand& command);
     void MixSegment(float* out, std::int64_t start, int frames);
+    Voice* NextToMix(Voice* from, std::int64_t segmentEnd);
+    // The samples a playing voice reads in the next `frames` frames, up to its clip's end.
+    static std::span<const float> NextSamples(const Voice& voice, int frames);
     void MixVoice(Voice& voice, float* out, std::int64_t start, int frames);
     bool BeginScheduled(Voice& voice, std::int64_t start, int frames, int& offset);
     void BeginFade(Voice& voice, float target, FadeEnd end);

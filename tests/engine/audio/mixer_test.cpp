@@ -326,21 +326,23 @@ class SteadyMix : public ::testing::TestWithParam<SteadyCase> {};
 // Voices at a steady volume must sum to exactly what one multiply and one add per sample give, in
 // voice order, whatever the block length: the output must not depend on where blocks, starts and
 // loop wraps fall. Odd clip lengths and start samples put every segment at every offset and
-// length, so a slip in how a segment is split up shows as a wrong or missing sample.
+// length, so a slip in how a segment is split up shows as a wrong or missing sample. The voices
+// sit in slots with free ones before, between and after them, so none is skipped on the way.
 TEST_P(SteadyMix, SumsEachSampleExactlyAtAnyBlockLength) {
     const SteadyCase& c = GetParam();
     struct Track {
+        int slot;
         int channels;
         std::int64_t frames;
         std::int64_t start;
         float volume;
         std::shared_ptr<const AudioClip> clip;
     };
-    std::vector<Track> tracks = {{1, 101, 5, 0.37f, nullptr},
-                                 {2, 77, 11, 0.71f, nullptr},
-                                 {2, 1, 3, 0.13f, nullptr},
-                                 {1, 9, 0, 1.9f, nullptr}};
-    Mixer mixer({.voiceCount = 6});
+    std::vector<Track> tracks = {{1, 1, 101, 5, 0.37f, nullptr},
+                                 {2, 2, 77, 11, 0.71f, nullptr},
+                                 {4, 2, 1, 3, 0.13f, nullptr},
+                                 {5, 1, 9, 0, 1.9f, nullptr}};
+    Mixer mixer({.voiceCount = 7});
     std::vector<MixerCommand> starts;
     for (size_t v = 0; v < tracks.size(); ++v) {
         Track& t = tracks[v];
@@ -350,7 +352,7 @@ TEST_P(SteadyMix, SumsEachSampleExactlyAtAnyBlockLength) {
         t.clip = AudioClip::FromSamples("steady", std::move(samples), t.channels, kDefaultMixRate);
         starts.push_back({.type = MixerCommandType::Start,
                           .generation = 1,
-                          .voice = static_cast<int>(v),
+                          .voice = t.slot,
                           .sample = t.start,
                           .clip = t.clip.get(),
                           .volume = t.volume,
