@@ -121,6 +121,7 @@ private:
     bool survivesSceneLoads_ = false;
     bool destroying_ = false;
     Scene* scene_ = nullptr;
+    size_t sceneIndex_ = 0;  // its place in the scene's list
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
 };
