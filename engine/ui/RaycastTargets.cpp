@@ -14,6 +14,9 @@
 namespace engine {
 
 namespace {
+// The objects a subtree may have for a look into it to be cheaper than measuring bounds again.
+constexpr size_t kSubtreeWalk = 64;
+
 // Whether a mask sits on the graphic's object or an ancestor (enabled or not: enabling one is a
 // change of the hierarchy, and the clip reads its state when it tests).
 bool UnderMask(const Graphic& graphic) {
@@ -32,6 +35,20 @@ bool MattersForTargets(const GameObject& object, ComponentCasts& casts) {
     }
     return false;
 }
+
+// Whether a target may hang at or below the transform: false only when a short walk of its
+// subtree meets no graphic that takes touches.
+bool MayHoldTargets(const Transform& transform, ComponentCasts& casts, size_t& budget) {
+    if (budget == 0) return true;
+    --budget;
+    for (const auto& component : transform.gameObject().components())
+        if (const Graphic* graphic = casts.Cast<Graphic>(component.get());
+            graphic && graphic->raycastTarget())
+            return true;
+    for (const Transform* child : transform.children())
+        if (MayHoldTargets(*child, casts, budget)) return true;
+    return false;
+}
 }  // namespace
 
 void RaycastTargets::Refresh() {
@@ -47,7 +64,13 @@ void RaycastTargets::Refresh() {
         scratchTransforms_.clear();
         if (world.LayoutChangesSince(layoutVersion_, scratchTransforms_) &&
             scratchTransforms_.size() <= kMaxMovedTransforms) {
-            RefreshBoundsBelow(scratchTransforms_);
+            // Moves of small subtrees without targets change no bounds.
+            ComponentCasts& casts = ComponentCasts::Current();
+            std::erase_if(scratchTransforms_, [&](const Transform* moved) {
+                size_t budget = kSubtreeWalk;
+                return !MayHoldTargets(*moved, casts, budget);
+            });
+            if (!scratchTransforms_.empty()) RefreshBoundsBelow(scratchTransforms_);
         } else {
             RefreshBounds();
         }
