@@ -1,9 +1,10 @@
 // A headless frame of an interface of 10,000 images with a tap on it (a press and a release in the
 // frame), against the same frame without a tap.
 //
-// Two more frames show what a tap costs when the interface changed since the last one: one
-// picture shown or hidden (the kept draw order is rebuilt), or one picture moved (the kept bounds
-// of the buttons are measured again).
+// Four more frames show what a tap costs when the interface changed since the last one: one
+// picture that takes no touches shown or hidden, or moved (nothing that hit tests keep depends on
+// it); one button shown or hidden (the kept draw order is rebuilt), or moved (the kept bounds of
+// the buttons below it are measured again).
 //
 // The canvas holds a full-screen background that takes presses, 100 rows of 100 images each (every
 // tenth one a button, the others pictures that let touches through) and a popup layer that sorts
@@ -46,6 +47,7 @@ engine::HostConfig Config() {
 struct Interface {
     int clicks = 0;
     engine::GameObject* firstPicture = nullptr;
+    engine::GameObject* firstButton = nullptr;
 
     Interface() {
         engine::GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
@@ -78,6 +80,7 @@ struct Interface {
             engine::Element("Cell" + std::to_string(column), &parent->transform(), {x, 0}, size);
         engine::Picture(cell, {}, engine::Color::white(), button);
         if (!button && !firstPicture) firstPicture = cell;
+        if (button && !firstButton) firstButton = cell;
         if (button) cell->AddComponent<engine::Button>()->onClick().Subscribe([this] { ++clicks; }).Release();
     }
 };
@@ -125,7 +128,7 @@ void BM_FrameWithTap(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameWithTap);
 
-void BM_FrameWithTapAfterShowingOrHiding(benchmark::State& state) {
+void FrameWithTapAfterShowingOrHiding(benchmark::State& state, engine::GameObject* Interface::*which) {
     engine::HeadlessHost host(Config());
     Interface ui;
     host.StepFrames(3);
@@ -133,14 +136,13 @@ void BM_FrameWithTapAfterShowingOrHiding(benchmark::State& state) {
     bool shown = true;
     for (auto _ : state) {
         shown = !shown;
-        ui.firstPicture->SetActive(shown);
+        (ui.*which)->SetActive(shown);
         Tap(host, next);
         host.Step();
     }
 }
-BENCHMARK(BM_FrameWithTapAfterShowingOrHiding)->Unit(benchmark::kMicrosecond);
 
-void BM_FrameWithTapAfterMoving(benchmark::State& state) {
+void FrameWithTapAfterMoving(benchmark::State& state, engine::GameObject* Interface::*which) {
     engine::HeadlessHost host(Config());
     Interface ui;
     host.StepFrames(3);
@@ -148,14 +150,33 @@ void BM_FrameWithTapAfterMoving(benchmark::State& state) {
     float offset = 0;
     for (auto _ : state) {
         offset = offset > 0 ? 0 : 0.5f;
-        engine::Transform& moved = ui.firstPicture->transform();
+        engine::Transform& moved = (ui.*which)->transform();
         const engine::Vector3 at = moved.localPosition();
         moved.SetLocalPosition({at.x, offset, at.z});
         Tap(host, next);
         host.Step();
     }
 }
+
+void BM_FrameWithTapAfterShowingOrHiding(benchmark::State& state) {
+    FrameWithTapAfterShowingOrHiding(state, &Interface::firstPicture);
+}
+BENCHMARK(BM_FrameWithTapAfterShowingOrHiding)->Unit(benchmark::kMicrosecond);
+
+void BM_FrameWithTapAfterMoving(benchmark::State& state) {
+    FrameWithTapAfterMoving(state, &Interface::firstPicture);
+}
 BENCHMARK(BM_FrameWithTapAfterMoving)->Unit(benchmark::kMicrosecond);
+
+void BM_FrameWithTapAfterShowingOrHidingAButton(benchmark::State& state) {
+    FrameWithTapAfterShowingOrHiding(state, &Interface::firstButton);
+}
+BENCHMARK(BM_FrameWithTapAfterShowingOrHidingAButton)->Unit(benchmark::kMicrosecond);
+
+void BM_FrameWithTapAfterMovingAButton(benchmark::State& state) {
+    FrameWithTapAfterMoving(state, &Interface::firstButton);
+}
+BENCHMARK(BM_FrameWithTapAfterMovingAButton)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
@@ -170,6 +191,10 @@ int main(int argc, char** argv) {
                         "BM_FrameWithTapAfterShowingOrHiding", "BM_FrameWithoutTap");
     reporter.PrintRatio("frame with a tap after one picture moved / frame without",
                         "BM_FrameWithTapAfterMoving", "BM_FrameWithoutTap");
+    reporter.PrintRatio("frame with a tap after one button was shown or hidden / frame without",
+                        "BM_FrameWithTapAfterShowingOrHidingAButton", "BM_FrameWithoutTap");
+    reporter.PrintRatio("frame with a tap after one button moved / frame without",
+                        "BM_FrameWithTapAfterMovingAButton", "BM_FrameWithoutTap");
     benchmark::Shutdown();
     return 0;
 }

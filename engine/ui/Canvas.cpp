@@ -4,6 +4,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/ui/GridLayoutGroup.h"
+#include "engine/world/ComponentCasts.h"
 #include "engine/world/Find.h"
 #include "engine/world/GameObject.h"
 #include "engine/world/LiveSet.h"
@@ -41,7 +42,7 @@ void Canvas::SetScaleFactor(float value) {
 }
 
 RectTransform* Canvas::rectTransform() const {
-    return dynamic_cast<RectTransform*>(&transform());
+    return ComponentCasts::Current().Cast<RectTransform>(&transform());
 }
 
 void Canvas::UpdateRootRect() {

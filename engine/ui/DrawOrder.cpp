@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/ui/Canvas.h"
+#include "engine/world/ComponentCasts.h"
 #include "engine/world/GameObject.h"
 #include "engine/world/SceneManager.h"
 
@@ -25,9 +26,10 @@ void Walk(GameObject& object, Layer& layer, std::vector<Layer>& pending, bool is
             return;
         }
     }
+    ComponentCasts& casts = ComponentCasts::Current();
     for (const auto& component : object.components()) {
         if (!component->IsAlive() || !component->isActiveAndEnabled()) continue;
-        if (auto* graphic = dynamic_cast<Graphic*>(component.get())) layer.graphics.push_back(graphic);
+        if (auto* graphic = casts.Cast<Graphic>(component.get())) layer.graphics.push_back(graphic);
     }
     for (Transform* child : object.transform().children())
         Walk(child->gameObject(), layer, pending, false);

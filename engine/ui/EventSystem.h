@@ -7,7 +7,7 @@
 // would have taken a click at the press. A finger that moves past the drag threshold over a drag
 // handler drags instead of clicking. One event system per scene (`current`).
 // Main thread only.
-#include <map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -83,8 +83,11 @@ private:
     void Move(int pointerId, Vector2 position);
     void Release(int pointerId, Vector2 position, bool canceled);
     GameObject* TopHit(Vector2 position) const;
+    const Pointer* FindPointer(int pointerId) const;
+    Pointer* FindPointer(int pointerId);
 
-    std::map<int, Pointer> pointers_;
+    // The fingers down, by id; a handful at most.
+    std::vector<std::pair<int, Pointer>> pointers_;
     // Kept between hit tests; it dies with the world that its event system lives in.
     mutable RaycastTargets targets_;
 };

@@ -9,6 +9,7 @@
 #include "engine/graphics/Material.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/world/Component.h"
+#include "engine/world/ComponentCasts.h"
 
 namespace engine {
 
@@ -28,7 +29,9 @@ public:
     const MaterialRef& material() const { return material_; }
     void SetMaterial(MaterialRef value) { material_ = std::move(value); }
 
-    RectTransform* rectTransform() const { return dynamic_cast<RectTransform*>(&transform()); }
+    RectTransform* rectTransform() const {
+        return ComponentCasts::Current().Cast<RectTransform>(&transform());
+    }
     // The nearest canvas among the object and its ancestors.
     Canvas* canvas() const;
 

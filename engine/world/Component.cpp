@@ -20,7 +20,7 @@ const std::string& Component::name() const {
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
-    World::Current().NoteHierarchyChange();
+    World::Current().NoteObjectChange(*gameObject_);
     RefreshLive();
 }
 
@@ -49,7 +49,7 @@ void Component::RefreshLive() {
         awoken_ && !destroyed_ && IsAlive() && enabled_ && gameObject_->activeInHierarchy();
     if (shouldBeLive == live_) return;
     live_ = shouldBeLive;
-    World::Current().NoteHierarchyChange();
+    World::Current().NoteObjectChange(*gameObject_);
     FrameLoop& frame = World::Current().frame();
     if (live_) {
         if (started_) {

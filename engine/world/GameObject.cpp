@@ -33,7 +33,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     Component* raw = component.get();
     raw->gameObject_ = this;
     components_.push_back(std::move(component));
-    World::Current().NoteHierarchyChange();
+    World::Current().NoteObjectChange(*this);
     if (activeInHierarchy_) raw->Activate();
 }
 
@@ -49,7 +49,7 @@ void GameObject::RefreshActiveInHierarchy() {
     const bool now = activeSelf_ && (!parent || parent->gameObject().activeInHierarchy_);
     if (now != activeInHierarchy_) {
         activeInHierarchy_ = now;
-        World::Current().NoteHierarchyChange();
+        World::Current().NoteObjectChange(*this);
         RoutineRunner& routines = World::Current().routines();
         // Indexed: a hook may add components to this object.
         for (size_t i = 0; i < components_.size(); ++i) {

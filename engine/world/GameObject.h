@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/world/Component.h"
+#include "engine/world/ComponentCasts.h"
 #include "engine/world/Transform.h"
 
 namespace engine {
@@ -49,18 +50,20 @@ public:
     }
     template <class T>
     T* GetComponent() const {
+        ComponentCasts& casts = ComponentCasts::Current();
         for (auto& c : components_) {
             if (c->IsAlive())
-                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+                if (auto* t = casts.Cast<T>(c.get())) return t;
         }
         return nullptr;
     }
     template <class T>
     std::vector<T*> GetComponents() const {
+        ComponentCasts& casts = ComponentCasts::Current();
         std::vector<T*> found;
         for (auto& c : components_)
             if (c->IsAlive())
-                if (auto* t = dynamic_cast<T*>(c.get())) found.push_back(t);
+                if (auto* t = casts.Cast<T>(c.get())) found.push_back(t);
         return found;
     }
     // Depth first, this object first; inactive objects only when asked.
@@ -118,6 +121,7 @@ private:
     bool survivesSceneLoads_ = false;
     bool destroying_ = false;
     Scene* scene_ = nullptr;
+    size_t sceneIndex_ = 0;  // its place in the scene's list
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
 };

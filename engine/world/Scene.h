@@ -22,7 +22,7 @@ public:
     std::vector<GameObject*> GetRootGameObjects() const;
     // Every live object of the scene, roots and children.
     std::vector<GameObject*> AllObjects() const;
-    size_t objectCount() const { return objects_.size(); }
+    size_t objectCount() const { return objects_.size() - released_; }
 
 private:
     friend class GameObject;
@@ -30,13 +30,19 @@ private:
     friend class World;
 
     void Adopt(std::unique_ptr<GameObject> object);
+    // Takes the object out in constant time: its place is left empty until the empty places are
+    // half of the list, and then the list is closed up in order.
     std::unique_ptr<GameObject> Release(GameObject* object);
+    void CloseUp();
     // Destroys every object now, roots first with their children.
     void DestroyAll();
 
     int buildIndex_;
     std::string name_;
+    // In the order they came into the scene; empty places where objects left.
     std::vector<std::unique_ptr<GameObject>> objects_;
+    size_t released_ = 0;  // empty places
+    bool destroyingAll_ = false;
 };
 
 }  // namespace engine

@@ -23,7 +23,7 @@ float SafeDivide(float a, float b) {
 }  // namespace
 
 void Transform::NoteLayoutChange() {
-    World::Current().NoteLayoutChange();
+    World::Current().NoteLayoutChange(*this);
 }
 
 // A value that does not change moves nothing: root canvases set theirs every frame.

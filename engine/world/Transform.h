@@ -51,8 +51,8 @@ public:
 protected:
     // Layout components (rectangles) hook here to mark their caches dirty.
     virtual void OnTransformChanged() {}
-    // Tells the world that the placement of this transform, or of what hangs below it, changed.
-    static void NoteLayoutChange();
+    // Tells the world that the placement of this transform, and so of what hangs below it, changed.
+    void NoteLayoutChange();
 
 private:
     friend class GameObject;

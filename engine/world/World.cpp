@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Guarded.h"
+#include "engine/world/ComponentCasts.h"
 #include "engine/world/GameObject.h"
 
 namespace engine {
@@ -22,6 +23,8 @@ void ForEachLiveComponent(SceneManager& scenes, Fn&& fn) {
 
 World::World() {
     Engine& engine = Engine::Current();
+    // Made first, so that it outlives the world: destroy hooks still ask for components.
+    engine.state().Get<ComponentCasts>();
     auto on = [&](FramePhase phase, auto fn) { connections_.push_back(engine.phase(phase).Subscribe(fn)); };
     on(FramePhase::Starts, [this] { frame_.RunStarts(); });
     on(FramePhase::Updates, [this] { frame_.RunUpdates(); });

@@ -137,6 +137,21 @@ TEST_F(Pointer, ADisabledButtonOrAnInactiveElementIsNotClicked) {
     EXPECT_EQ(clicks, 0);
 }
 
+// A picture that takes no touches, on top of its parent's other children.
+engine::GameObject* Plain(engine::GameObject* parent, const char* name, engine::Vector2 at = {0, 0}) {
+    engine::Image* image = Picture(name, &parent->transform(), at, {300, 300});
+    image->SetRaycastTarget(false);
+    return &image->gameObject();
+}
+
+// The object of that name at or below `from`, inactive ones included.
+engine::GameObject* Find(engine::GameObject* from, const std::string& name) {
+    if (from->name() == name) return from;
+    for (engine::Transform* child : from->transform().children())
+        if (engine::GameObject* found = Find(&child->gameObject(), name)) return found;
+    return nullptr;
+}
+
 // The names of the ray-cast targets hit at the point, topmost first, read from a fresh walk of the
 // draw order: what the event system's kept targets must agree with.
 std::vector<std::string> FreshHits(engine::Vector2 point) {
@@ -252,6 +267,67 @@ TEST_F(Pointer, ATapAfterTheInterfaceChangedHitsWhatIsOnTopNow) {
              Record(&Picture("New", &s.root->transform(), {0, 0}, {300, 300})->gameObject());
          },
          "New"},
+        // Changes of objects that carry no target, and changes of targets next to them.
+        {"a plain picture over them is hidden", [](Scene& s) { Plain(s.root, "Plain"); }, "Upper",
+         [](Scene& s) { Find(s.root, "Plain")->SetActive(false); }, "Upper"},
+        {"a plain picture is hidden and the upper one too", [](Scene& s) { Plain(s.root, "Plain"); }, "Upper",
+         [](Scene& s) {
+             Find(s.root, "Plain")->SetActive(false);
+             s.upper->gameObject().SetActive(false);
+         },
+         "Lower"},
+        {"their parent, which carries no picture, is deactivated", nothing, "Upper",
+         [](Scene& s) { s.root->SetActive(false); }, "Behind"},
+        {"an inactive holder of a new element is activated",
+         [this](Scene& s) {
+             engine::GameObject* holder = Element("Holder", &s.root->transform(), {0, 0}, {1080, 1920});
+             Record(&Picture("New", &holder->transform(), {0, 0}, {300, 300})->gameObject());
+             holder->SetActive(false);
+         },
+         "Upper", [](Scene& s) { Find(s.root, "Holder")->SetActive(true); }, "New"},
+        {"a disabled mask that clips the upper one away is enabled",
+         [](Scene& s) {
+             engine::GameObject* mask = Element("Mask", &s.root->transform(), {400, 700}, {100, 100});
+             mask->AddComponent<engine::RectMask2D>()->SetEnabled(false);
+             s.upper->transform().SetParent(&mask->transform(), true);
+         },
+         "Upper",
+         [](Scene& s) { Find(s.root, "Mask")->GetComponent<engine::RectMask2D>()->SetEnabled(true); },
+         "Lower"},
+        {"an inactive canvas sorting above, under the lower one, is activated",
+         [&, this](Scene& s) {
+             engine::Image* top = Picture("Top", &s.lower->transform(), {0, 0}, {300, 300});
+             Record(&top->gameObject());
+             layer(top, 5);
+             top->gameObject().SetActive(false);
+         },
+         "Upper", [](Scene& s) { Find(s.root, "Top")->SetActive(true); }, "Top"},
+        {"a plain picture beside them moves onto the point",
+         [](Scene& s) {
+             Plain(s.root, "Plain", {400, 0});
+         },
+         "Upper",
+         [](Scene& s) {
+             Rect(Find(s.root, "Plain")).SetAnchoredPosition({0, 0});
+         },
+         "Upper"},
+        {"the upper one moves away and the behind one's canvas moves", nothing, "Upper",
+         [](Scene& s) {
+             Rect(&s.upper->gameObject()).SetAnchoredPosition({400, 700});
+             s.behind->transform().SetLocalPosition({0, 0, 1});
+         },
+         "Lower"},
+        {"the upper one moves far beyond every other element", nothing, "Upper",
+         [](Scene& s) {
+             Rect(&s.upper->gameObject()).SetAnchoredPosition({50000, -50000});
+         },
+         "Lower"},
+        {"the lower one moves away and the upper one stops being a target", nothing, "Upper",
+         [](Scene& s) {
+             Rect(&s.lower->gameObject()).SetAnchoredPosition({-400, 700});
+             s.upper->SetRaycastTarget(false);
+         },
+         "Behind"},
         {"everything is deactivated", nothing, "Upper",
          [](Scene& s) {
              s.root->SetActive(false);

@@ -139,3 +139,64 @@ TEST_F(SceneLoading, BeforeFirstSceneHooksRunOnceInOrderBeforeTheFirstLoadStarts
 }
 
 }  // namespace
+
+namespace {
+
+// Notes its object's name when destroyed.
+class DestroyNote : public engine::Component {
+public:
+    std::vector<std::string>* journal = nullptr;
+
+protected:
+    void OnDestroy() override { journal->push_back(gameObject().name()); }
+};
+
+std::vector<std::string> RootNames() {
+    std::vector<std::string> names;
+    for (engine::GameObject* root : engine::SceneManager::Current().activeScene().GetRootGameObjects())
+        names.push_back(root->name());
+    return names;
+}
+
+// Objects leave the scene from anywhere in its list; the others keep their order (which orders
+// root canvases of equal sorting and the roots a load destroys), also once so many left that the
+// list is closed up, and objects made afterwards come last.
+TEST_F(SceneLoading, ObjectsThatLeaveTheSceneLeaveTheOthersInTheirOrder) {
+    struct Case {
+        const char* name;
+        std::vector<int> destroyed;  // of roots R0..R9, in this order
+        std::vector<std::string> left;
+    };
+    const Case cases[] = {
+        {"none", {}, {"R0", "R1", "R2", "R3", "R4", "R5", "R6", "R7", "R8", "R9", "New"}},
+        {"the first and the last", {0, 9}, {"R1", "R2", "R3", "R4", "R5", "R6", "R7", "R8", "New"}},
+        {"from the middle, backwards", {6, 5, 4}, {"R0", "R1", "R2", "R3", "R7", "R8", "R9", "New"}},
+        {"most of them, so that the list closes up", {1, 2, 3, 5, 6, 7, 8}, {"R0", "R4", "R9", "New"}},
+        {"every one", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, {"New"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto& scenes = engine::SceneManager::Current();
+        scenes.Register(2, "Empty", [] {});
+        ASSERT_TRUE(scenes.LoadScene(2));
+        std::vector<engine::GameObject*> roots;
+        for (int i = 0; i < 10; ++i) {
+            roots.push_back(engine::GameObject::Create("R" + std::to_string(i)));
+            engine::GameObject::Create("child", &roots.back()->transform());
+        }
+        for (int index : c.destroyed)
+            engine::DestroyImmediate(roots[static_cast<size_t>(index)]);
+        engine::GameObject::Create("New");
+        EXPECT_EQ(RootNames(), c.left);
+        EXPECT_EQ(scenes.activeScene().objectCount(), c.left.size() * 2 - 1);
+
+        // The next load destroys what is left, roots in the scene's order.
+        std::vector<std::string> destroyed;
+        for (engine::GameObject* root : scenes.activeScene().GetRootGameObjects())
+            root->AddComponent<DestroyNote>()->journal = &destroyed;
+        ASSERT_TRUE(scenes.LoadScene(0));
+        EXPECT_EQ(destroyed, c.left);
+    }
+}
+
+}  // namespace
