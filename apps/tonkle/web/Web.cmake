@@ -8,8 +8,9 @@ set(TONKLE_WEB_GENERATED_DIR "${CMAKE_SOURCE_DIR}/build/release/generated" CACHE
   "The generated content (tools/contentgen's output folder of a native build) packed into the page")
 set(TONKLE_WEB_FONT "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf" CACHE FILEPATH
   "The interface's font, packed at the same path")
-# Threads the game starts (the engine's worker, the simulated SDKs' threads and the analytics
-# outboxes' writers: 19) and a few to spare. A browser starts a new worker only once the main
+# Threads the game starts (the engine's worker, the simulated SDKs' twelve threads and the four
+# analytics outboxes' writers: 17, counted in the browser on the home and play screens) and a few
+# to spare. A browser starts a new worker only once the main
 # thread has returned to its event loop, so every thread must find one waiting in the pool.
 set(TONKLE_WEB_THREADS 24 CACHE STRING "Web workers started with the page (PTHREAD_POOL_SIZE)")
 
@@ -31,7 +32,9 @@ target_link_options(tonkle PRIVATE
   -sFETCH=1
   -sEXIT_RUNTIME=0
   -sENVIRONMENT=web,worker
-  "SHELL:-s DEFAULT_LIBRARY_FUNCS_TO_INCLUDE=[\"$autoResumeAudioContext\",\"$dynCall\"]"
+  # SDL's emscripten audio calls these from its inline JavaScript without declaring them; read
+  # from a file, since a shell would take their $ for its own.
+  -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_CURRENT_SOURCE_DIR}/web/sdl-js-functions.json
   "SHELL:-s EXPORTED_RUNTIME_METHODS=[\"FS\"]"
   "SHELL:--js-library ${page_library}"
   "SHELL:--preload-file ${TONKLE_CONTENT_DIR}@/content"

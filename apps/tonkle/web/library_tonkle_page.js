@@ -14,14 +14,19 @@ mergeInto(LibraryManager.library, {
     if (Module['onGameEnded']) Module['onGameEnded']();
   },
 
-  tonkle_page_set_push__deps: ['$allocateUTF8', 'malloc', 'free'],
+  tonkle_page_set_push__deps: ['malloc', 'free'],
   tonkle_page_set_push: function(push, context) {
     if (!push) {
       Module['tonklePush'] = undefined;
       return;
     }
     Module['tonklePush'] = function(topic, title, body) {
-      var texts = [String(topic), String(title), String(body)].map(function(text) { return allocateUTF8(text); });
+      var texts = [String(topic), String(title), String(body)].map(function(text) {
+        var size = lengthBytesUTF8(text) + 1;
+        var copy = _malloc(size);
+        stringToUTF8(text, copy, size);
+        return copy;
+      });
       try {
         {{{ makeDynCall('viiii', 'push') }}}(context, texts[0], texts[1], texts[2]);
       } finally {
