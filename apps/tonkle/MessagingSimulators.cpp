@@ -6,8 +6,10 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
-#include "platform/firebase/sim/MessagingControl.h"
 #include "platform/firebase/sim/MessagingSim.h"
+#if !defined(__EMSCRIPTEN__)
+#include "platform/firebase/sim/MessagingControl.h"
+#endif
 
 namespace tonkle_app {
 
@@ -16,14 +18,22 @@ MessagingSimulators::MessagingSimulators(engine::Engine& engine, const Messaging
     settings.manual = settings.manual || options.headless;
     if (options.controlPort) settings.controlPort = *options.controlPort;
     messaging_ = platform::sim::MessagingSim::Install(settings);
+#if defined(__EMSCRIPTEN__)
+    engine::Log::Info(
+        "[Sim] Messaging: a browser cannot listen for connections, so the simulator runs without its push "
+        "control");
+#else
     if (settings.controlPort >= 0) StartControl(settings.controlPort);
+#endif
     if (options.headless)
         frames_ = engine.phase(engine::FramePhase::Input).Subscribe([this] { AdvanceClock(); });
 }
 
 MessagingSimulators::~MessagingSimulators() {
     frames_.Disconnect();
+#if !defined(__EMSCRIPTEN__)
     control_.reset();
+#endif
     platform::firebase::messaging::Messaging::Install(nullptr);
 }
 
@@ -35,6 +45,7 @@ void MessagingSimulators::Push(const std::string& topic, const std::string& titl
     messaging_->Inject(std::move(message));
 }
 
+#if !defined(__EMSCRIPTEN__)
 void MessagingSimulators::StartControl(int port) {
     control_ = std::make_unique<platform::sim::MessagingControl>(messaging_, port);
     if (!control_->ok() && port != 0) {
@@ -50,6 +61,7 @@ void MessagingSimulators::StartControl(int port) {
     std::printf("push control: %s\n", control_->Url().c_str());
     std::fflush(stdout);
 }
+#endif
 
 // The simulator counts whole milliseconds.
 void MessagingSimulators::AdvanceClock() {

@@ -3,7 +3,8 @@
 // and its local control on 127.0.0.1, through which tools/push-send sends messages while the game
 // runs (the program prints "push control: http://127.0.0.1:PORT" once it listens). In a headless
 // run the simulator's clock follows the engine's virtual clock frame by frame; in a window it runs
-// on real time. Scripts' push steps go through Push. Main thread only.
+// on real time. Scripts' push steps go through Push. In a browser, which cannot listen for
+// connections, the build has no control and the simulator runs without it. Main thread only.
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -40,11 +41,13 @@ public:
     void Push(const std::string& topic, const std::string& title, const std::string& body) const;
 
 private:
-    void StartControl(int port);
     void AdvanceClock();
 
     std::shared_ptr<platform::sim::MessagingSim> messaging_;
+#if !defined(__EMSCRIPTEN__)
+    void StartControl(int port);
     std::unique_ptr<platform::sim::MessagingControl> control_;
+#endif
     FrameMilliseconds frameSteps_;
     engine::Connection frames_;
 };

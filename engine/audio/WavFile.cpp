@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstring>
 #include <optional>
 
 #include <fmt/format.h>
 
+#include "engine/core/BitCast.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -55,11 +55,11 @@ FormatChunk ParseFormat(std::span<const std::uint8_t> body) {
 
 float Sample(const std::uint8_t* p, std::uint16_t tag, int bytes) {
     if (tag == kFormatFloat) {
-        if (bytes == 4) return std::bit_cast<float>(U32({p, 4}, 0));
+        if (bytes == 4) return BitCast<float>(U32({p, 4}, 0));
         std::uint64_t bitsValue = 0;
         for (int i = 7; i >= 0; --i)
             bitsValue = (bitsValue << 8) | p[i];
-        return static_cast<float>(std::bit_cast<double>(bitsValue));
+        return static_cast<float>(BitCast<double>(bitsValue));
     }
     switch (bytes) {
         case 1:
@@ -255,7 +255,7 @@ void WavWriter::Write(std::span<const float> samples) {
             const long v = std::clamp(std::lrint(clipped * 32768.0f), -32768L, 32767L);
             PutU16(p, static_cast<std::uint32_t>(v) & 0xFFFF);
         } else {
-            PutU32(p, std::bit_cast<std::uint32_t>(samples[i]));
+            PutU32(p, BitCast<std::uint32_t>(samples[i]));
         }
         used = static_cast<size_t>(p - chunk.data());
         if (used == chunk.size()) {

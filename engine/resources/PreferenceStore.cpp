@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <limits>
@@ -14,6 +13,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/BitCast.h"
 #include "engine/core/Log.h"
 
 // How the file survives a crash.
@@ -339,7 +339,7 @@ std::optional<PreferenceStore::Value> PreferenceStore::ReadValue(sqlite3_stmt* r
         return Value(static_cast<std::int32_t>(number));
     }
     if (type == kFloat && number >= 0 && number <= std::numeric_limits<std::uint32_t>::max()) {
-        return Value(std::bit_cast<float>(static_cast<std::uint32_t>(number)));
+        return Value(BitCast<float>(static_cast<std::uint32_t>(number)));
     }
     return std::nullopt;
 }
@@ -555,7 +555,7 @@ std::optional<std::string> PreferenceStore::WriteEntry(const std::string& key,
         } else {
             rc = sqlite3_bind_int64(statement, 2, kFloat);
             if (rc == SQLITE_OK)
-                rc = sqlite3_bind_int64(statement, 3, std::bit_cast<std::uint32_t>(std::get<float>(*value)));
+                rc = sqlite3_bind_int64(statement, 3, BitCast<std::uint32_t>(std::get<float>(*value)));
         }
     }
     if (rc == SQLITE_OK) rc = sqlite3_step(statement);

@@ -15,11 +15,12 @@
 // WARNING: a coroutine lambda's captures die with the lambda object; write routines as functions
 // (or member functions) and pass what they need as parameters, which the coroutine frame keeps.
 // Main thread only.
-#include <coroutine>
 #include <cstdint>
 #include <exception>
 #include <functional>
 #include <utility>
+
+#include "engine/core/Coroutine.h"
 
 namespace engine {
 
@@ -62,7 +63,7 @@ class RoutineRunner;
 class Routine {
 public:
     struct promise_type;
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = CoroutineHandle<promise_type>;
 
     struct Awaiter {
         WaitState wait;
@@ -84,8 +85,8 @@ public:
         std::uint64_t id = 0;
 
         Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        SuspendAlways initial_suspend() noexcept { return {}; }
+        SuspendAlways final_suspend() noexcept { return {}; }
         void return_void() noexcept {}
         void unhandled_exception() noexcept { error = std::current_exception(); }
 

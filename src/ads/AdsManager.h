@@ -26,7 +26,7 @@
 #include "engine/world/Routine.h"
 
 namespace platform::gma {
-struct AdValue;
+class AdValue;
 }
 namespace platform::max {
 struct AdInfo;

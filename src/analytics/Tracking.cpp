@@ -1,7 +1,5 @@
 #include "analytics/Tracking.h"
 
-#include <malloc.h>
-
 #include <cmath>
 #include <exception>
 #include <stdexcept>
@@ -24,6 +22,7 @@
 #include "core/data/UserData.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
+#include "engine/core/HeapUse.h"
 #include "engine/core/Log.h"
 #include "engine/resources/PlayerPrefs.h"
 
@@ -771,9 +770,9 @@ void Tracking::LogException(const std::string& className, const std::string& met
 }
 
 void Tracking::OnLowMemory() {
-    const struct mallinfo2 heap = mallinfo2();
-    const std::size_t allocated = heap.uordblks / 1'048'576;
-    const std::size_t idle = heap.fordblks / 1'048'576;
+    const engine::HeapUse heap = engine::ReadHeapUse();
+    const std::size_t allocated = heap.allocatedBytes / 1'048'576;
+    const std::size_t idle = heap.idleBytes / 1'048'576;
     const int total = engine::Application::systemMemorySize();
     ParameterBuilder params;
     params.Add("model", engine::Application::deviceModel())
@@ -785,7 +784,7 @@ void Tracking::OnLowMemory() {
         firebase->LogCrashlytic(fmt::format(
             "OnLowMemory: allocated={0}MB, unusedReserved={1}MB, totalSystem={2}MB", allocated, idle, total));
     // The allocator hands the memory nothing holds back to the system.
-    malloc_trim(0);
+    engine::TrimHeap();
 }
 
 // ---- Advertisements ----

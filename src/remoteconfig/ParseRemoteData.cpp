@@ -4,6 +4,8 @@
 #include <cctype>
 #include <charconv>
 
+#include "engine/core/ParseDouble.h"
+
 namespace vyn::api::vynfirebase {
 
 namespace {
@@ -19,6 +21,13 @@ std::string Lower(std::string text) {
     return text;
 }
 
+std::from_chars_result ReadNumber(const char* begin, const char* end, double& value) {
+    return engine::ParseDouble(begin, end, value);
+}
+std::from_chars_result ReadNumber(const char* begin, const char* end, std::int64_t& value) {
+    return std::from_chars(begin, end, value);
+}
+
 // The whole text must be the number (white space around it aside); anything else reads as 0.
 template <class T>
 T WholeNumber(const std::string& text) {
@@ -27,7 +36,7 @@ T WholeNumber(const std::string& text) {
     const char* begin = trimmed.data();
     const char* end = begin + trimmed.size();
     if (begin != end && *begin == '+') ++begin;
-    auto [stop, error] = std::from_chars(begin, end, value);
+    auto [stop, error] = ReadNumber(begin, end, value);
     if (error != std::errc() || stop != end || begin == end) return T{};
     return value;
 }

@@ -7,6 +7,8 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/ParseDouble.h"
+
 namespace engine {
 
 namespace {
@@ -23,7 +25,7 @@ enum class NumberFault { None, NotANumber, NotFinite, OutOfRange };
 
 NumberFault ReadNumber(const std::string& word, double min, double max, double& value) {
     const char* end = word.data() + word.size();
-    auto [stop, error] = std::from_chars(word.data(), end, value);
+    auto [stop, error] = ParseDouble(word.data(), end, value);
     if (error == std::errc::result_out_of_range) return NumberFault::OutOfRange;  // beyond a double
     if (error != std::errc() || stop != end) return NumberFault::NotANumber;
     if (!std::isfinite(value)) return NumberFault::NotFinite;

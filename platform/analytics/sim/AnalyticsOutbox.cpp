@@ -9,9 +9,9 @@
 #include <utility>
 
 #include <fmt/format.h>
-#include <httplib.h>
 
 #include "engine/core/Log.h"
+#include "platform/sim/HttpClient.h"
 
 namespace platform::sim {
 
@@ -30,16 +30,6 @@ bool Exec(sqlite3* db, const char* sql) {
     if (!ok) engine::Log::Warning(fmt::format("[Sim] analytics outbox: {}", error ? error : "?"));
     sqlite3_free(error);
     return ok;
-}
-
-// "http://host:port/path" into its parts; false for anything else.
-bool SplitUrl(const std::string& url, std::string& origin, std::string& path) {
-    const std::string scheme = "http://";
-    if (url.rfind(scheme, 0) != 0) return false;
-    const std::size_t slash = url.find('/', scheme.size());
-    origin = url.substr(0, slash);
-    path = slash == std::string::npos ? "/" : url.substr(slash);
-    return origin.size() > scheme.size();
 }
 
 }  // namespace
@@ -309,8 +299,8 @@ bool AnalyticsOutbox::SendBatch() {
 }
 
 bool AnalyticsOutbox::Upload(const std::vector<Row>& rows, std::vector<std::string>& acked) {
-    std::string origin, path;
-    if (!SplitUrl(settings_.collectorUrl, origin, path)) {
+    HttpUrl parts;
+    if (!SplitHttpUrl(settings_.collectorUrl, parts)) {
         engine::Log::Warning("[Sim] analytics outbox: the collector must be an http:// URL: " +
                              settings_.collectorUrl);
         return false;
@@ -318,13 +308,17 @@ bool AnalyticsOutbox::Upload(const std::vector<Row>& rows, std::vector<std::stri
     nlohmann::json events = nlohmann::json::array();
     for (const Row& row : rows)
         events.push_back(nlohmann::json::parse(row.body, nullptr, false));
-    httplib::Client client(origin);
-    client.set_connection_timeout(std::chrono::seconds(2));
-    client.set_read_timeout(std::chrono::seconds(5));
-    const auto answer = client.Post(
-        path, nlohmann::json{{"service", settings_.service}, {"events", events}}.dump(), "application/json");
-    if (!answer || answer->status != 200) return false;
-    const nlohmann::json body = nlohmann::json::parse(answer->body, nullptr, false);
+    HttpRequest request;
+    request.method = "POST";
+    request.url = settings_.collectorUrl;
+    request.body = nlohmann::json{{"service", settings_.service}, {"events", events}}.dump();
+    request.contentType = "application/json";
+    request.connectTimeout = std::chrono::seconds(2);
+    request.timeout = std::chrono::seconds(5);
+    HttpClient client;
+    const HttpResponse answer = client.Send(request);
+    if (!answer || answer.status != 200) return false;
+    const nlohmann::json body = nlohmann::json::parse(answer.body, nullptr, false);
     if (!body.is_object() || !body.contains("acked") || !body["acked"].is_array()) return false;
     for (const nlohmann::json& id : body["acked"])
         if (id.is_string()) acked.push_back(id);

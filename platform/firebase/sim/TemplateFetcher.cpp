@@ -1,7 +1,5 @@
 #include "platform/firebase/sim/TemplateFetcher.h"
 
-#include <httplib.h>
-
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -35,32 +33,15 @@ TemplateAnswer FromText(std::string_view text, int status) {
     return answer;
 }
 
-std::string Seconds(std::chrono::milliseconds duration) {
-    return fmt::format("{:g} s", static_cast<double>(duration.count()) / 1000.0);
-}
-
 std::string TooLarge() {
     return fmt::format("the template is larger than {} KiB", kMaxTemplateBytes / 1024);
 }
 
-std::string RequestError(httplib::Error error, const TemplateSource& source,
-                         std::chrono::milliseconds timeout, std::chrono::steady_clock::duration elapsed) {
-    switch (error) {
-        case httplib::Error::Connection:
-            return fmt::format("the connection to {}:{} was refused or cannot be made", source.host,
-                               source.port);
-        case httplib::Error::ConnectionTimeout:
-            return fmt::format("no connection within the time-out of {}", Seconds(timeout));
-        case httplib::Error::Read:
-            // A read that waited out the time-out, or a server that hung up.
-            if (elapsed * 10 >= timeout * 9)
-                return fmt::format("no answer within the time-out of {}", Seconds(timeout));
-            return "the connection closed before a whole answer came";
-        case httplib::Error::Write:
-            return "the request could not be sent";
-        default:
-            return fmt::format("the request failed ({})", httplib::to_string(error));
-    }
+// The URL of the source's parts, as the HTTP client reads it.
+std::string Url(const TemplateSource& source) {
+    const bool ipv6 = source.host.find(':') != std::string::npos;
+    const std::string host = ipv6 ? "[" + source.host + "]" : source.host;
+    return fmt::format("http://{}:{}{}", host, source.port, source.target);
 }
 
 }  // namespace
@@ -76,9 +57,11 @@ TemplateAnswer TemplateFetcher::Fetch(const TemplateSource& source, const std::s
 }
 
 void TemplateFetcher::Cancel() {
-    std::lock_guard lock(mutex_);
-    cancelled_ = true;
-    if (active_) active_->stop();
+    {
+        std::lock_guard lock(mutex_);
+        cancelled_ = true;
+    }
+    client_.Cancel();
 }
 
 bool TemplateFetcher::Cancelled() const {
@@ -104,45 +87,19 @@ TemplateAnswer TemplateFetcher::FetchFile(const TemplateSource& source) const {
 
 TemplateAnswer TemplateFetcher::FetchHttp(const TemplateSource& source, const std::string& etag,
                                           std::chrono::milliseconds timeout) {
-    httplib::ClientImpl client(source.host, source.port);
-    client.set_connection_timeout(timeout);
-    client.set_read_timeout(timeout);
-    client.set_write_timeout(timeout);
-    client.set_follow_location(false);
-    client.set_keep_alive(false);
-    httplib::Headers headers;
-    if (!etag.empty()) headers.emplace("If-None-Match", etag);
+    HttpRequest request;
+    request.url = Url(source);
+    if (!etag.empty()) request.headers.emplace_back("If-None-Match", etag);
+    request.connectTimeout = timeout;
+    request.timeout = timeout;
+    request.maxBodyBytes = kMaxTemplateBytes;
+    const HttpResponse result = client_.Send(request);
 
-    std::string body;
-    bool tooLarge = false;
-    const auto receive = [&body, &tooLarge](const char* data, size_t length) {
-        if (body.size() + length > kMaxTemplateBytes) {
-            tooLarge = true;
-            return false;
-        }
-        body.append(data, length);
-        return true;
-    };
-    {
-        std::lock_guard lock(mutex_);
-        if (cancelled_) return Failed("the fetch was cancelled");
-        active_ = &client;
-    }
-    const auto started = std::chrono::steady_clock::now();
-    const httplib::Result result = client.Get(source.target, headers, receive);
-    const auto elapsed = std::chrono::steady_clock::now() - started;
-    bool cancelled = false;
-    {
-        std::lock_guard lock(mutex_);
-        active_ = nullptr;
-        cancelled = cancelled_;
-    }
+    if (Cancelled() || result.error == HttpError::Cancelled) return Failed("the fetch was cancelled");
+    if (result.error == HttpError::TooLarge) return Failed(TooLarge());
+    if (!result) return Failed(result.errorText);
 
-    if (cancelled) return Failed("the fetch was cancelled");
-    if (tooLarge) return Failed(TooLarge());
-    if (!result) return Failed(RequestError(result.error(), source, timeout, elapsed));
-
-    const int status = result->status;
+    const int status = result.status;
     if (status == kStatusNotModified) {
         if (etag.empty()) return Failed("HTTP status 304 to a request that held no ETag", status);
         TemplateAnswer answer;
@@ -156,8 +113,8 @@ TemplateAnswer TemplateFetcher::FetchHttp(const TemplateSource& source, const st
             return Failed(fmt::format("HTTP status {} (redirects are not followed)", status), status);
         return Failed(fmt::format("HTTP status {}", status), status);
     }
-    TemplateAnswer answer = FromText(body, status);
-    const std::string sent = result->get_header_value("ETag");
+    TemplateAnswer answer = FromText(result.body, status);
+    const std::string sent = result.Header("ETag");
     if (answer.outcome == Outcome::Fetched && IsUsableETag(sent)) answer.etag = sent;
     return answer;
 }

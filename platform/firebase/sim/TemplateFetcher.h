@@ -9,10 +9,7 @@
 #include <string>
 
 #include "platform/firebase/sim/RemoteTemplate.h"
-
-namespace httplib {
-class ClientImpl;
-}
+#include "platform/sim/HttpClient.h"
 
 namespace platform::sim {
 
@@ -40,7 +37,7 @@ private:
 
     mutable std::mutex mutex_;
     bool cancelled_ = false;
-    httplib::ClientImpl* active_ = nullptr;  // the request in flight, for Cancel
+    HttpClient client_;
 };
 
 }  // namespace platform::sim

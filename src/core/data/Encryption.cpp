@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <climits>
 #include <memory>
 #include <span>
@@ -16,6 +15,7 @@
 #include "core/data/Base64.h"
 #include "core/data/DecodeError.h"
 #include "engine/core/Application.h"
+#include "engine/core/BitCast.h"
 #include "engine/core/Log.h"
 
 namespace vyn::core::data {
@@ -286,10 +286,10 @@ std::string Encryption::EncryptULong(std::uint64_t value) {
     return EncryptNumber(value);
 }
 std::string Encryption::EncryptFloat(float value) {
-    return EncryptNumber(std::bit_cast<std::uint32_t>(value));
+    return EncryptNumber(engine::BitCast<std::uint32_t>(value));
 }
 std::string Encryption::EncryptDouble(double value) {
-    return EncryptNumber(std::bit_cast<std::uint64_t>(value));
+    return EncryptNumber(engine::BitCast<std::uint64_t>(value));
 }
 
 bool Encryption::DecryptBool(std::optional<std::string_view> sourceString) {
@@ -308,10 +308,10 @@ std::uint64_t Encryption::DecryptULong(std::optional<std::string_view> sourceStr
     return DecryptNumber<std::uint64_t>(sourceString);
 }
 float Encryption::DecryptFloat(std::optional<std::string_view> sourceString) {
-    return std::bit_cast<float>(DecryptNumber<std::uint32_t>(sourceString));
+    return engine::BitCast<float>(DecryptNumber<std::uint32_t>(sourceString));
 }
 double Encryption::DecryptDouble(std::optional<std::string_view> sourceString) {
-    return std::bit_cast<double>(DecryptNumber<std::uint64_t>(sourceString));
+    return engine::BitCast<double>(DecryptNumber<std::uint64_t>(sourceString));
 }
 
 }  // namespace vyn::core::data

@@ -3,7 +3,8 @@
 namespace vyn {
 
 std::int32_t ListenerId::hashCode() const {
-    const size_t h = ListenerIdHash()(*this);
+    // Folded from 64 bits, where size_t is 32 bits too.
+    const std::uint64_t h = ListenerIdHash()(*this);
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(h ^ (h >> 32)));
 }
 
