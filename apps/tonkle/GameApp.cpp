@@ -18,6 +18,8 @@
 #include <sstream>
 #include <vector>
 
+#include <CLI/CLI.hpp>
+
 #include "LogcatKey.h"
 #include "NetworkSwitch.h"
 #include "TestAdsKey.h"
@@ -34,7 +36,10 @@
 #include "platform/adid/sim/AdvertisingIdSim.h"
 #include "platform/firebase/sim/FirebaseAppSim.h"
 #include "platform/firebase/sim/RemoteConfigSim.h"
+#include "platform/notifications/sim/NotificationCenterSim.h"
+#include "platform/reachability/Reachability.h"
 #include "platform/reachability/sim/ReachabilitySim.h"
+#include "platform/review/ReviewManager.h"
 #include "platform/sim/overlay/SimOverlay.h"
 #include "platform/vibrator/sim/VibratorSim.h"
 
@@ -43,18 +48,6 @@ namespace tonkle_app {
 namespace {
 // Virtual seconds a headless run plays when it has no script and no length.
 constexpr double kHeadlessSeconds = 10;
-
-// Nothing when the environment names no folder for the player's data.
-std::optional<engine::ApplicationConfig> AppConfig(const GameOptions& options) {
-    engine::ApplicationConfig config;
-    config.identifier = "com.vyn.tonkle";
-    config.contentPath = options.contentPath;
-    config.generatedPath = options.generatedPath;
-    std::optional<std::string> data = engine::Application::DesktopDataFolder("tonkle");
-    if (!data) return std::nullopt;
-    config.dataPath = std::move(*data);
-    return config;
-}
 
 // The device's SDKs are simulated, each set from its settings file in the data folder and then
 // from the command line, for as long as the object lives: its end puts the devices without them
@@ -163,7 +156,7 @@ private:
 // Plays the session on the headless host; screenshots go to the options' folder (the script's
 // own by default).
 int RunScript(engine::HeadlessHost& host, const std::vector<engine::ScriptStep>& steps,
-              const GameOptions& options, const MessagingSimulators& messaging) {
+              const GameOptions& options, const GameSession& session) {
     const std::filesystem::path dir = options.screenshotDir.empty()
                                           ? std::filesystem::path(options.script).parent_path()
                                           : std::filesystem::path(options.screenshotDir);
@@ -177,8 +170,8 @@ int RunScript(engine::HeadlessHost& host, const std::vector<engine::ScriptStep>&
             return saved;
         },
         [](bool online) { SetNetwork(online); },
-        [&messaging](const std::string& topic, const std::string& title, const std::string& body) {
-            messaging.Push(topic, title, body);
+        [&session](const std::string& topic, const std::string& title, const std::string& body) {
+            session.Push(topic, title, body);
         });
     if (runner.Run(steps)) return 0;
     for (const std::string& error : runner.errors())
@@ -186,6 +179,131 @@ int RunScript(engine::HeadlessHost& host, const std::vector<engine::ScriptStep>&
     return 1;
 }
 }  // namespace
+
+void AddGameOptions(CLI::App& app, GameOptions& game) {
+    app.add_option("--reachability", game.reachability,
+                   "The network the simulated device reports (else sim/reachability.json in the data folder)")
+        ->check(CLI::IsMember(std::vector<std::string>(platform::kNetworkReachabilityNames.begin(),
+                                                       platform::kNetworkReachabilityNames.end())));
+    app.add_option(
+        "--remote-config", game.remoteConfig,
+        "Where the simulated Firebase Remote Config fetches its template: a file or an http:// URL "
+        "(else sim/remote_config.json in the data folder)");
+    app.add_option("--collector", game.collector,
+                   "The http:// URL the simulated analytics services upload their events to, such as "
+                   "http://127.0.0.1:8788/batch (else their settings files; without one they write "
+                   "sim/<service>-sent.jsonl in the data folder)");
+    app.add_option("--ads-auto-close", game.adsAutoClose,
+                   "Close the simulated full-screen ads by themselves after this many seconds "
+                   "(else sim/gma.json and sim/max.json in the data folder)")
+        ->check(CLI::Range(0.1, 3600.0));
+    app.add_option("--ads-fill-rate", game.adsFillRate,
+                   "The share of simulated ad loads that get an ad, 0 to 1 (else their settings files)")
+        ->check(CLI::Range(0.0, 1.0));
+    app.add_option("--ads-seed", game.adsSeed,
+                   "A seed for the simulated ad networks, so that they decide alike every run (else their "
+                   "settings files)")
+        ->check(CLI::PositiveNumber);
+    app.add_option("--device-clock", game.deviceClock,
+                   "Where the simulated device's wall clock starts, as a UTC time such as "
+                   "2027-01-01T09:00:00Z (else sim/notifications.json in the data folder, else now)")
+        ->check(CLI::Validator(
+            [](const std::string& text) {
+                return platform::sim::ParseUtcTime(text) ? std::string()
+                                                         : "not a UTC time such as 2027-01-01T09:00:00Z";
+            },
+            "UTC TIME"));
+    const std::vector<std::string> reviewCodes(platform::review::kReviewErrorCodeNames.begin() + 1,
+                                               platform::review::kReviewErrorCodeNames.end());
+    app.add_option("--review-request-error", game.review.requestError,
+                   "The error every simulated store review request answers with (else sim/review.json in "
+                   "the data folder)")
+        ->check(CLI::IsMember(reviewCodes));
+    app.add_option("--review-launch-error", game.review.launchError,
+                   "The error every launch of the simulated store review flow answers with (else "
+                   "sim/review.json)")
+        ->check(CLI::IsMember(reviewCodes));
+    app.add_option("--review-quota", game.review.quotaSheets,
+                   "How many review sheets the simulated store shows per period; over it a launch shows "
+                   "nothing (else sim/review.json)")
+        ->check(CLI::Range(0, 1000));
+    app.add_flag("--review-reset-quota", game.review.resetQuota,
+                 "Forget the review sheets the simulated store showed in earlier runs");
+    app.add_option(
+           "--update-version-code", game.updateVersionCode,
+           "The simulated store publishes this version code of the game, so that an update is offered "
+           "when it is higher than the installed one (else sim/appupdate.json in the data folder)")
+        ->check(CLI::PositiveNumber);
+    app.add_option("--update-fault", game.updateFault,
+                   "What the simulated store's update does wrong: nothing, the update information fails, the "
+                   "player declines, the download fails or the install fails (else sim/appupdate.json)")
+        ->check(CLI::IsMember(std::vector<std::string>(std::begin(kUpdateFaults), std::end(kUpdateFaults))));
+    app.add_flag("--timings", game.printTimings,
+                 "Print when the first frame and the first frame of the home screen were drawn");
+}
+
+std::optional<engine::ApplicationConfig> GameApplicationConfig(const GameOptions& options) {
+    engine::ApplicationConfig config;
+    config.identifier = "com.vyn.tonkle";
+    config.contentPath = options.contentPath;
+    config.generatedPath = options.generatedPath;
+    if (!options.dataPath.empty()) {
+        config.dataPath = options.dataPath;
+        return config;
+    }
+    std::optional<std::string> data = engine::Application::DesktopDataFolder("tonkle");
+    if (!data) return std::nullopt;
+    config.dataPath = std::move(*data);
+    return config;
+}
+
+// The device's SDKs are simulated for as long as the session lives, in the order the run needs
+// them; their end (in the reverse order) puts the devices without them back.
+struct GameSession::Parts {
+    Parts(engine::Host& host, const GameOptions& options, bool headless)
+        : simulators(host.engine(), options, headless),
+          analytics(host.engine(), {headless, options.collector}),
+          messaging(host.engine(), {headless, options.pushPort}),
+          ads(host.engine(), {.headless = headless,
+                              .autoCloseSeconds = options.adsAutoClose,
+                              .fillRate = options.adsFillRate,
+                              .seed = options.adsSeed}),
+          notifications(host.engine(), {headless, options.deviceClock}),
+          review(host.engine(), options.review, headless),
+          appUpdate(host, {headless, options.updateVersionCode, options.updateFault}) {
+        if (options.printTimings) timings.emplace(host.engine(), options.started);
+    }
+
+    const Simulators simulators;
+    const AnalyticsSimulators analytics;
+    const MessagingSimulators messaging;
+    const AdSimulators ads;
+    const NotificationSimulators notifications;
+    const ReviewSimulators review;
+    const AppUpdateSimulators appUpdate;
+    std::optional<StartupTimings> timings;
+};
+
+GameSession::GameSession(std::unique_ptr<engine::Host> host, const GameOptions& options)
+    : host_(std::move(host)) {
+    const bool headless = dynamic_cast<engine::HeadlessHost*>(host_.get()) != nullptr;
+    parts_ = std::make_unique<Parts>(*host_, options, headless);
+    vyn::tonkle::RegisterGame();
+    NetworkSwitch::Add(*host_);
+    TestAdsKey::Add();
+    LogcatKey::Add();
+    platform::sim::SimOverlay::Add();  // what the simulated SDKs show, over the game
+    engine::SceneManager::Current().LoadScene(vyn::tonkle::kLoadingSceneIndex);
+}
+
+GameSession::~GameSession() {
+    parts_.reset();
+    host_.reset();
+}
+
+void GameSession::Push(const std::string& topic, const std::string& title, const std::string& body) const {
+    parts_->messaging.Push(topic, title, body);
+}
 
 int RunGame(const GameOptions& options) {
     std::vector<engine::ScriptStep> steps;
@@ -195,7 +313,7 @@ int RunGame(const GameOptions& options) {
         steps = std::move(*read);
     }
     const bool window = !options.headless && options.script.empty() && engine::HasDisplay();
-    std::optional<engine::ApplicationConfig> application = AppConfig(options);
+    std::optional<engine::ApplicationConfig> application = GameApplicationConfig(options);
     if (!application) {
         std::fprintf(stderr,
                      "Neither XDG_DATA_HOME nor HOME names a folder for the game's data: set one of them\n");
@@ -206,40 +324,23 @@ int RunGame(const GameOptions& options) {
     // A person at a window gets a new game each time; headless runs repeat exactly.
     if (window) config.engine.randomSeed = std::random_device{}();
     config.audio = true;
-    std::unique_ptr<engine::Host> host = engine::OpenHost(config, window);
-    auto* headless = dynamic_cast<engine::HeadlessHost*>(host.get());
-    if (!options.wavPath.empty() && !host->StartRecording(options.wavPath)) {
+    std::unique_ptr<engine::Host> opened = engine::OpenHost(config, window);
+    if (!options.wavPath.empty() && !opened->StartRecording(options.wavPath)) {
         std::fprintf(stderr, "Cannot write the mix to %s\n", options.wavPath.c_str());
         return 1;
     }
-    const Simulators simulators(host->engine(), options, headless != nullptr);
-    const AnalyticsSimulators analytics(host->engine(), {headless != nullptr, options.collector});
-    const MessagingSimulators messaging(host->engine(), {headless != nullptr, options.pushPort});
-    const AdSimulators ads(host->engine(), {.headless = headless != nullptr,
-                                            .autoCloseSeconds = options.adsAutoClose,
-                                            .fillRate = options.adsFillRate,
-                                            .seed = options.adsSeed});
-    const NotificationSimulators notifications(host->engine(), {headless != nullptr, options.deviceClock});
-    const ReviewSimulators review(host->engine(), options.review, headless != nullptr);
-    const AppUpdateSimulators appUpdate(
-        *host, {headless != nullptr, options.updateVersionCode, options.updateFault});
-    std::optional<StartupTimings> timings;
-    if (options.printTimings) timings.emplace(host->engine(), options.started);
-    vyn::tonkle::RegisterGame();
-    NetworkSwitch::Add(*host);
-    TestAdsKey::Add();
-    LogcatKey::Add();
-    platform::sim::SimOverlay::Add();  // what the simulated SDKs show, over the game
-    engine::SceneManager::Current().LoadScene(vyn::tonkle::kLoadingSceneIndex);
+    GameSession session(std::move(opened), options);
+    engine::Host& host = session.host();
+    auto* headless = dynamic_cast<engine::HeadlessHost*>(&host);
 
     int code = 0;
     if (!options.script.empty() && headless) {
-        code = RunScript(*headless, steps, options, messaging);
+        code = RunScript(*headless, steps, options, session);
     } else {
-        host->Run(options.seconds > 0 ? options.seconds : headless ? kHeadlessSeconds : 0);
+        host.Run(options.seconds > 0 ? options.seconds : headless ? kHeadlessSeconds : 0);
     }
     if (!options.wavPath.empty()) {
-        host->StopRecording();
+        host.StopRecording();
         std::printf("mix: %s\n", options.wavPath.c_str());
     }
     return code;

@@ -58,6 +58,7 @@ void SdlHost::SetStatusText(const std::string& text) {
 
 SdlHost::SdlHost(const HostConfig& config) : title_(config.title) {
     started_ = SDL_GetPerformanceCounter();
+    lastStep_ = started_;
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error_ = std::string("SDL could not start: ") + SDL_GetError();
         Log::Error(error_);
@@ -103,33 +104,38 @@ SdlHost::~SdlHost() {
 
 void SdlHost::Run(double seconds) {
     if (!ok()) return;
-    Uint64 last = SDL_GetPerformanceCounter();
+    RestartFrameClock();
     double elapsed = 0;
     while (!quit_ && (seconds <= 0 || elapsed < seconds)) {
-        const double delta = Tick(last);
-        if (delta < 0) break;
-        elapsed += delta;
+        if (!Tick()) break;
+        elapsed += lastStepSeconds_;
     }
 }
 
 void SdlHost::RunFrames(int frames) {
     if (!ok()) return;
-    Uint64 last = SDL_GetPerformanceCounter();
+    RestartFrameClock();
     for (int i = 0; i < frames && !quit_; ++i)
-        if (Tick(last) < 0) break;
+        if (!Tick()) break;
 }
 
-double SdlHost::Tick(Uint64& last) {
-    PumpEvents();
-    if (quit_) return -1;
-    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-    const Uint64 now = SDL_GetPerformanceCounter();
-    const double delta = std::min(static_cast<double>(now - last) / frequency, kMaxFrameSeconds);
-    last = now;
-    engine_->RunFrame(delta);
+bool SdlHost::Tick() {
+    if (!Step()) return false;
     // Without vsync (the software fallback) the loop would spin as fast as it can.
     if (!vsync_) SDL_Delay(static_cast<Uint32>(kSoftwareFrameSeconds * 1000));
-    return delta;
+    return true;
+}
+
+bool SdlHost::Step() {
+    if (!ok()) return false;
+    PumpEvents();
+    if (quit_) return false;
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    const Uint64 now = SDL_GetPerformanceCounter();
+    lastStepSeconds_ = std::min(static_cast<double>(now - lastStep_) / frequency, kMaxFrameSeconds);
+    lastStep_ = now;
+    engine_->RunFrame(lastStepSeconds_);
+    return true;
 }
 
 Vector2 SdlHost::ToScreen(int x, int y) const {
@@ -141,6 +147,7 @@ void SdlHost::PumpEvents() {
     InputState& input = InputState::Current();
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
+        if (eventFilter_ && eventFilter_(event)) continue;
         switch (event.type) {
             case SDL_QUIT:
                 quit_ = true;

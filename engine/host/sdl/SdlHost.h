@@ -38,6 +38,20 @@ public:
     // Runs `frames` frames, fewer when the window is closed or Quit is called first.
     void RunFrames(int frames);
 
+    // The one-frame step that Run and RunFrames repeat, for a host whose platform drives the loop
+    // (a browser calls it once per display refresh): the events, then one frame of the real time
+    // since the previous step (since RestartFrameClock for the first). False, running no frame,
+    // when the host is quitting. It never waits: Run sleeps between steps without vsync.
+    bool Step();
+    // The next step measures its frame from now.
+    void RestartFrameClock() { lastStep_ = SDL_GetPerformanceCounter(); }
+    // The filter sees every event before the host; an event it answers true for is its own and
+    // the host does not handle it. Empty: the host handles every event.
+    void SetEventFilter(std::function<bool(const SDL_Event&)> filter) { eventFilter_ = std::move(filter); }
+    // The window and its renderer, for a host built on this one.
+    SDL_Window* window() const { return window_.get(); }
+    SDL_Renderer* renderer() const { return renderer_.get(); }
+
     // The sound card as an audio system; none (logged) when no device opens.
     static std::unique_ptr<AudioSystem> OpenSoundCard(const HostConfig& config);
 
@@ -54,9 +68,8 @@ public:
     void SetStatusText(const std::string& text) override;
 
 private:
-    // Events, then one frame of the real time since `last`; answers the frame's length, or a
-    // negative value when the host is quitting instead.
-    double Tick(Uint64& last);
+    // Step, then the wait that keeps a loop without vsync at the software frame rate.
+    bool Tick();
     void PumpEvents();
     void HandleWindowEvent(const SDL_WindowEvent& event);
     Vector2 ToScreen(int x, int y) const;
@@ -69,6 +82,9 @@ private:
     sdl::RendererPtr renderer_;
     bool vsync_ = false;
     Uint64 started_ = 0;
+    Uint64 lastStep_ = 0;
+    double lastStepSeconds_ = 0;
+    std::function<bool(const SDL_Event&)> eventFilter_;
     // The engine goes before the window; the audio system before the engine, whose frame it joins.
     std::unique_ptr<Engine> engine_;
     std::unique_ptr<AudioSystem> audio_;

@@ -93,4 +93,32 @@ TEST_F(DesktopHost, EscapeIsTheBackKeyAndTypedTextReachesTheInput) {
     EXPECT_EQ(input().text(), "");
 }
 
+TEST_F(DesktopHost, AStepRunsOneFrameAndAFilteredEventIsNotTheHostsToHandle) {
+    ASSERT_TRUE(host_->ok()) << host_->error();
+    int seen = 0;
+    host_->SetEventFilter([&seen](const SDL_Event& event) {
+        ++seen;
+        return event.type == SDL_MOUSEBUTTONDOWN;  // the filter takes presses, leaves keys
+    });
+    PushMouseButton(SDL_MOUSEBUTTONDOWN, 50, 100);
+    PushKey(SDLK_SPACE);
+    host_->RestartFrameClock();
+    ASSERT_TRUE(host_->Step());
+    EXPECT_EQ(engine::Time::frameCount(), 1);
+    EXPECT_GE(seen, 2);
+    EXPECT_TRUE(input().touches().empty()) << "the press was the filter's";
+    EXPECT_TRUE(input().KeyDown(engine::KeyCode::Space));
+
+    host_->SetEventFilter({});
+    PushMouseButton(SDL_MOUSEBUTTONDOWN, 50, 100);
+    ASSERT_TRUE(host_->Step());
+    EXPECT_EQ(input().touches().size(), 1u) << "without a filter the host handles every event";
+
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    ASSERT_EQ(SDL_PushEvent(&quit), 1);
+    EXPECT_FALSE(host_->Step());
+    EXPECT_EQ(engine::Time::frameCount(), 2) << "a step of a quitting host runs no frame";
+}
+
 }  // namespace
