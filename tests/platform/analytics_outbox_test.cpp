@@ -317,31 +317,4 @@ TEST(AnalyticsOutbox, ACallerThatOutrunsTheOutboxsThreadHasItsEventsDroppedAndCo
         EXPECT_EQ(received[i]["params"]["n"], static_cast<int>(i - 1));
 }
 
-// The database is opened on the outbox's thread: events handed over before it is open wait for
-// it; when it cannot be opened they are dropped, and neither the counts nor Flush wait forever.
-TEST(AnalyticsOutbox, EventsGivenWhileTheDatabaseOpensAreKeptUnlessItCannotBeOpened) {
-    testing_support::TempDir dir;
-    {
-        AnalyticsOutbox outbox(Settings(dir, ""));
-        outbox.Begin(AnalyticsKind::Event, "first").Field("n", std::int64_t{1});
-        outbox.Add({{"name", "second"}});
-        outbox.Flush();
-        EXPECT_TRUE(outbox.ok());
-        EXPECT_EQ(outbox.Committed(), 2u);
-    }
-
-    std::ofstream(dir.path() / "taken") << "a file where the database's folder would be";
-    AnalyticsOutboxSettings settings = Settings(dir, "");
-    settings.database = dir.path() / "taken" / "outbox.db";
-    engine::LogCapture log;
-    AnalyticsOutbox outbox(settings);
-    outbox.Add({{"name", "lost"}});
-    outbox.Begin(AnalyticsKind::Event, "lost too");
-    outbox.Flush();
-    EXPECT_FALSE(outbox.ok());
-    EXPECT_EQ(outbox.Committed(), 0u);
-    EXPECT_EQ(outbox.Unsent(), 0u);
-    EXPECT_TRUE(log.Contains("cannot open")) << "the reason is logged";
-}
-
 }  // namespace

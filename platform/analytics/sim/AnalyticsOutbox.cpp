@@ -40,12 +40,27 @@ AnalyticsOutbox::AnalyticsOutbox(AnalyticsOutboxSettings settings)
       held_(settings_.held) {
     if (settings_.database.empty()) {
         engine::Log::Warning("[Sim] analytics outbox: no database path; its events are dropped");
-        store_ = Store::Failed;
         return;
     }
-    worker_ = std::thread([this] {
-        if (Open()) Run();
-    });
+    std::error_code ignored;
+    std::filesystem::create_directories(settings_.database.parent_path(), ignored);
+    if (sqlite3_open(settings_.database.c_str(), &db_) != SQLITE_OK) {
+        engine::Log::Warning(fmt::format("[Sim] analytics outbox: cannot open {}: {}",
+                                         settings_.database.string(), db_ ? sqlite3_errmsg(db_) : "?"));
+        sqlite3_close(db_);
+        db_ = nullptr;
+        return;
+    }
+    Exec(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;");
+    Exec(db_,
+         "CREATE TABLE IF NOT EXISTS outbox (seq INTEGER PRIMARY KEY AUTOINCREMENT, id TEXT UNIQUE, body "
+         "TEXT)");
+    sqlite3_stmt* count = nullptr;
+    if (sqlite3_prepare_v2(db_, "SELECT COUNT(*) FROM outbox", -1, &count, nullptr) == SQLITE_OK &&
+        sqlite3_step(count) == SQLITE_ROW)
+        unsent_ = static_cast<std::size_t>(sqlite3_column_int64(count, 0));
+    sqlite3_finalize(count);
+    worker_ = std::thread([this] { Run(); });
 }
 
 AnalyticsOutbox::~AnalyticsOutbox() {
@@ -58,56 +73,10 @@ AnalyticsOutbox::~AnalyticsOutbox() {
     if (db_) sqlite3_close(db_);
 }
 
-bool AnalyticsOutbox::Open() {
-    sqlite3* db = nullptr;
-    std::error_code ignored;
-    std::filesystem::create_directories(settings_.database.parent_path(), ignored);
-    if (sqlite3_open(settings_.database.c_str(), &db) != SQLITE_OK) {
-        engine::Log::Warning(fmt::format("[Sim] analytics outbox: cannot open {}: {}",
-                                         settings_.database.string(), db ? sqlite3_errmsg(db) : "?"));
-        sqlite3_close(db);
-        std::lock_guard guard(lock_);
-        // What was added while the database was being opened is dropped, as later events are.
-        store_ = Store::Failed;
-        handOff_.clear();
-        handedOff_ = 0;
-        committedCount_ = added_;
-        opened_.notify_all();
-        committed_.notify_all();
-        return false;
-    }
-    Exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;");
-    Exec(db,
-         "CREATE TABLE IF NOT EXISTS outbox (seq INTEGER PRIMARY KEY AUTOINCREMENT, id TEXT UNIQUE, body "
-         "TEXT)");
-    std::size_t left = 0;
-    sqlite3_stmt* count = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM outbox", -1, &count, nullptr) == SQLITE_OK &&
-        sqlite3_step(count) == SQLITE_ROW)
-        left = static_cast<std::size_t>(sqlite3_column_int64(count, 0));
-    sqlite3_finalize(count);
-    std::lock_guard guard(lock_);
-    db_ = db;
-    unsent_ = left;
-    store_ = Store::Open;
-    opened_.notify_all();
-    return true;
-}
-
-void AnalyticsOutbox::WaitUntilOpened(std::unique_lock<std::mutex>& guard) const {
-    opened_.wait(guard, [this] { return store_ != Store::Opening; });
-}
-
-bool AnalyticsOutbox::ok() const {
-    std::unique_lock guard(lock_);
-    WaitUntilOpened(guard);
-    return store_ == Store::Open;
-}
-
 std::string AnalyticsOutbox::Add(nlohmann::json event) {
     std::lock_guard guard(lock_);
     const std::string id = idPrefix_ + std::to_string(++added_);
-    if (store_ == Store::Failed) return id;
+    if (!db_) return id;
     event["id"] = id;
     handOff_.Ready(added_, event.dump());
     HandedOff();
@@ -132,7 +101,7 @@ AnalyticsOutbox::Entry::~Entry() {
     if (std::uncaught_exceptions() > exceptions_) return;
     {
         std::lock_guard guard(outbox_.lock_);
-        if (outbox_.store_ == Store::Failed) return;
+        if (!outbox_.db_) return;
         const AnalyticsHandOff& handOff = outbox_.handOff_;
         if (handOff.empty() || handOff.size() + writer_.size() < outbox_.settings_.maxHandOffBytes) {
             outbox_.handOff_.Append(writer_.Finish(++outbox_.added_));
@@ -161,8 +130,7 @@ void AnalyticsOutbox::Release() {
 
 void AnalyticsOutbox::Flush() {
     std::unique_lock guard(lock_);
-    WaitUntilOpened(guard);
-    if (store_ == Store::Failed) return;
+    if (!db_) return;
     const std::uint64_t target = added_;
     ++flushWaiters_;
     wake_.notify_all();  // ends the thread's wait for a group commit
@@ -181,8 +149,7 @@ std::size_t AnalyticsOutbox::Dropped() const {
 }
 
 std::size_t AnalyticsOutbox::Unsent() const {
-    std::unique_lock guard(lock_);
-    WaitUntilOpened(guard);
+    std::lock_guard guard(lock_);
     return unsent_;
 }
 

@@ -50,9 +50,8 @@ struct AnalyticsOutboxSettings {
 
 class AnalyticsOutbox {
 public:
-    // Opens (or creates) the database on the outbox's own thread, so that the caller does not
-    // wait for the disk; events added meanwhile wait for it. What an earlier run left in the
-    // database is sent again. An empty path opens nothing.
+    // Opens (or creates) the database; what an earlier run left in it is sent again. An empty
+    // path opens nothing.
     explicit AnalyticsOutbox(AnalyticsOutboxSettings settings);
     // Commits what was added, then stops (unsent events stay in the database for the next run).
     ~AnalyticsOutbox();
@@ -103,14 +102,14 @@ public:
     void Flush();
     // Events committed to the database since the outbox was opened.
     std::size_t Committed() const;
-    // Events committed and not yet acknowledged (or exported); waits for the database to be opened.
+    // Events committed and not yet acknowledged (or exported).
     std::size_t Unsent() const;
     // Events acknowledged by the collector or exported since the outbox was opened.
     std::size_t Sent() const;
     // Events dropped because too many were waiting for the outbox's thread.
     std::size_t Dropped() const;
-    // Whether the database could be opened (events are then dropped); waits until that is known.
-    bool ok() const;
+    // Whether the database could be opened; the reason when not (events are then dropped).
+    bool ok() const { return db_ != nullptr; }
 
 private:
     struct Row {
@@ -118,11 +117,6 @@ private:
         std::string body;
     };
 
-    enum class Store { Opening, Open, Failed };
-
-    // On the outbox's thread; false (logged) when the database cannot be opened.
-    bool Open();
-    void WaitUntilOpened(std::unique_lock<std::mutex>& guard) const;
     void Run();
     // Under the lock: one more event is in the hand-off.
     void HandedOff();
@@ -136,11 +130,9 @@ private:
 
     AnalyticsOutboxSettings settings_;
     std::string idPrefix_;
-    sqlite3* db_ = nullptr;  // set by the outbox's thread once opened
+    sqlite3* db_ = nullptr;
 
     mutable std::mutex lock_;
-    mutable std::condition_variable opened_;
-    Store store_ = Store::Opening;
     std::condition_variable wake_;
     std::condition_variable committed_;
     AnalyticsHandOff handOff_;
