@@ -1,5 +1,6 @@
 // One frame of the play scene with every slot sounding and an icon being dragged, against an
-// empty headless frame; and the start of the game up to the first frame of the home screen.
+// empty headless frame; the start of the game up to its first frame, against an empty engine's
+// start; and the start up to the first frame of the home screen.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -101,6 +102,34 @@ void FirstPutDownDecodesTheItemsSound(benchmark::State& state) {
 }
 BENCHMARK(FirstPutDownDecodesTheItemsSound)->Unit(benchmark::kMillisecond);
 
+// What no game can avoid: a headless engine's start and its first frame.
+void EngineStartToFirstFrame(benchmark::State& state) {
+    for (auto _ : state) {
+        auto host = std::make_unique<engine::HeadlessHost>(Config());
+        host->Step();
+        state.PauseTiming();
+        host.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(EngineStartToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The program's start: engine boot, the game's registrations, the first loading scene and its
+// first frame.
+void StartToFirstFrame(benchmark::State& state) {
+    vyn::VynConfig::SetLogEnable(false);
+    for (auto _ : state) {
+        auto host = std::make_unique<engine::HeadlessHost>(Config());
+        vyn::tonkle::RegisterGame();
+        engine::SceneManager::Current().LoadScene(vyn::tonkle::kLoadingSceneIndex);
+        host->Step();
+        state.PauseTiming();
+        host.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(StartToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(20);
+
 // Engine boot, the game's registrations, the scene load and the first frame of the home screen.
 void StartToFirstHomeFrame(benchmark::State& state) {
     vyn::VynConfig::SetLogEnable(false);
@@ -128,6 +157,9 @@ int main(int argc, char** argv) {
                         "PlayFrameAllSlotsSoundingWhileDragging", "EmptyFrame");
     reporter.PrintRatio("first put-down of an item (its sound decoded) / play frame",
                         "FirstPutDownDecodesTheItemsSound", "PlayFrameAllSlotsSoundingWhileDragging");
+    reporter.PrintRatio(
+        "start to the first frame of the loading screen / an empty engine's start and first frame",
+        "StartToFirstFrame", "EngineStartToFirstFrame");
     if (const std::optional<double> start = reporter.Nanoseconds("StartToFirstHomeFrame"))
         std::printf("engine start to the first home frame: %.1f ms\n", *start / 1e6);
     benchmark::Shutdown();

@@ -44,6 +44,7 @@ set_target_properties(Threads::Threads PROPERTIES INTERFACE_COMPILE_OPTIONS -pth
 tonkle_web_library(ZLIB::ZLIB libz.a)
 tonkle_web_library(SQLite::SQLite3 libsqlite3.a)
 tonkle_web_library(OpenSSL::Crypto libcrypto.a)
+tonkle_web_library(PNG::PNG libpng16.a LINKS ZLIB::ZLIB)
 tonkle_web_library(SDL2::SDL2 libSDL2.a INCLUDES "${web_include}/SDL2")
 tonkle_web_library(SDL2_image::SDL2_image libSDL2_image.a LINKS SDL2::SDL2)
 tonkle_web_library(freetype libfreetype.a INCLUDES "${web_include}/freetype2")

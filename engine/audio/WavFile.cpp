@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 
 #include <fmt/format.h>
@@ -190,7 +191,12 @@ WavWriter::~WavWriter() {
 
 bool WavWriter::Open(const std::string& path, int channels, int sampleRate, WavFormat format) {
     Close();
-    file_.open(path, std::ios::binary | std::ios::trunc);
+    // An earlier file is written over in place and cut to the new length by Close: truncating a
+    // long file at once would make the caller wait while the file system frees its blocks.
+    std::error_code ignored;
+    overwriting_ = std::filesystem::is_regular_file(path, ignored);
+    file_.open(path, overwriting_ ? std::ios::binary | std::ios::in | std::ios::out
+                                  : std::ios::binary | std::ios::out | std::ios::trunc);
     if (!file_) {
         Log::Error(fmt::format("WavWriter: cannot create '{0}'", path));
         return false;
@@ -272,8 +278,13 @@ bool WavWriter::Close() {
     if (!file_.is_open()) return true;
     file_.seekp(0);
     WriteHeader();
-    const bool ok = static_cast<bool>(file_);
+    bool ok = static_cast<bool>(file_);
     file_.close();
+    if (ok && overwriting_) {
+        std::error_code error;
+        std::filesystem::resize_file(path_, HeaderBytes(format_) + dataBytes_, error);
+        ok = !error;
+    }
     if (!ok) Log::Error(fmt::format("WavWriter: writing '{0}' failed", path_));
     return ok;
 }

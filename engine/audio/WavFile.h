@@ -34,7 +34,8 @@ public:
     WavWriter(const WavWriter&) = delete;  // deleted on purpose: one writer owns the file
     WavWriter& operator=(const WavWriter&) = delete;
 
-    // False (and logged) when the file cannot be created.
+    // False (and logged) when the file cannot be created. A file already at `path` is written
+    // over, and Close cuts it to what was written.
     bool Open(const std::string& path, int channels, int sampleRate, WavFormat format);
     // Interleaved frames of the channel count given to Open. Pcm16 clips samples to [-1, 1].
     void Write(std::span<const float> samples);
@@ -55,6 +56,7 @@ private:
     std::int64_t framesWritten_ = 0;
     std::uint32_t dataBytes_ = 0;
     bool full_ = false;  // RIFF sizes are 32-bit: the writer stops at 4 GiB rather than corrupt the file
+    bool overwriting_ = false;  // an earlier file is written over and cut to length at Close
 };
 
 // Writes a whole buffer at once; false (and logged) on failure.

@@ -1,6 +1,6 @@
 #include "engine/host/sdl/OffscreenCanvas.h"
 
-#include <SDL_image.h>
+#include <png.h>
 
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
@@ -61,8 +61,20 @@ Color32 OffscreenCanvas::PixelAt(int x, int y) const {
 
 bool OffscreenCanvas::SavePng(const std::string& path) const {
     if (!surface_) return false;
-    if (IMG_SavePNG(surface_.get(), path.c_str()) != 0) {
-        Log::Error("Screenshot not written to " + path + ": " + IMG_GetError());
+    // The surface's bytes are R, G, B, A in memory order (SDL_PIXELFORMAT_RGBA32), as libpng's
+    // RGBA format; it writes the rows as it compresses them, without a copy of the picture.
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(surface_->w);
+    image.height = static_cast<png_uint_32>(surface_->h);
+    image.format = PNG_FORMAT_RGBA;
+    if (SDL_MUSTLOCK(surface_.get())) SDL_LockSurface(surface_.get());
+    const int written =
+        png_image_write_to_file(&image, path.c_str(), 0, surface_->pixels, surface_->pitch, nullptr);
+    if (SDL_MUSTLOCK(surface_.get())) SDL_UnlockSurface(surface_.get());
+    if (!written) {
+        Log::Error("Screenshot not written to " + path + ": " + image.message);
+        png_image_free(&image);
         return false;
     }
     return true;

@@ -237,6 +237,21 @@ INSTANTIATE_TEST_SUITE_P(Wav, WavRoundTrip,
                                            RoundTrip{"Float32Stereo", WavFormat::Float32, 2}),
                          [](const auto& info) { return info.param.name; });
 
+// A recording written over a longer file from an earlier run keeps none of its bytes.
+TEST(WavWriter, AFileWrittenOverALongerOneIsCutToWhatWasWritten) {
+    TempDir dir;
+    const std::string path = (dir.path() / "mix.wav").string();
+    ASSERT_TRUE(WriteWavFile(path, std::vector<float>(20000, 0.5f), 2, 44100, WavFormat::Pcm16));
+    const auto longer = std::filesystem::file_size(path);
+    const std::vector<float> samples = {0.25f, -0.25f, 0.5f, -0.5f};
+    ASSERT_TRUE(WriteWavFile(path, samples, 2, 44100, WavFormat::Float32));
+    EXPECT_LT(std::filesystem::file_size(path), longer);
+    const auto clip = AudioClip::Load(path, 0);
+    ASSERT_EQ(clip->samples().size(), samples.size());
+    EXPECT_EQ(std::vector<float>(clip->samples().begin(), clip->samples().end()), samples);
+    EXPECT_EQ(AudioClip::Inspect(path)->lengthFrames, 2);
+}
+
 TEST(AudioClip, LoadingAtAnotherRateInterpolatesOnAnExactStep) {
     const auto slow = AudioClip::FromSamples("ramp", {0, 1, 2, 3}, 1, 24000);
     const auto fast = slow->Resampled(48000);
