@@ -85,6 +85,21 @@ async function change(page, before, after, { x, y, width, height }) {
   return sum / count;
 }
 
+// Takes screenshots until `check(png)` holds, for up to `seconds`; the last one is written as
+// `name`. The page's pace depends on the machine, so each step waits for what it needs to see.
+async function waitForScreen(page, name, check, seconds = 30) {
+  const deadline = Date.now() + seconds * 1000;
+  for (;;) {
+    const png = await page.screenshot();
+    if (await check(png)) return page.screenshot(name);
+    if (Date.now() > deadline) {
+      await page.screenshot(name);
+      return null;
+    }
+    await page.page.waitForTimeout(250);
+  }
+}
+
 function mono(audio) {
   const [left, right = left] = audio.channels;
   const samples = new Float32Array(left.length);
@@ -125,29 +140,31 @@ test('the page plays the first session and keeps its consent answer across a rel
   assert.ok(existsSync(join(folder, 'index.html')), `no page in ${folder} (scripts/web --no-serve builds it)`);
   const page = await WebPage.open({ folder, server, screenshots: output, chromium });
   try {
-    // The first run's loading screen asks for consent at once.
-    await page.waitFrames(30);
-    const loading = await page.screenshot('loading.png');
-    assert.ok(await consentShown(page, loading), 'the consent form on the loading screen');
+    // The first run's loading screen asks for consent.
+    const loading = await waitForScreen(page, 'loading.png', (png) => consentShown(page, png));
+    assert.ok(loading, 'the consent form on the loading screen');
     await page.tap(kConsent);
 
-    await page.page.waitForTimeout(6500);
-    const home = await page.screenshot('home.png');
-    assert.ok(!(await consentShown(page, home)), 'the consent form has gone');
+    // The loading screen gives way to home, where the PLAY button stands.
+    const playButton = { x: kPlay[0], y: kPlay[1], width: 300, height: 120 };
+    const home = await waitForScreen(page, 'home.png', async (png) =>
+      !(await consentShown(page, png)) && (await change(page, loading, png, playButton)) > 20);
+    assert.ok(home, 'the home screen after the consent answer');
 
     await page.tap(kPlay);
-    await page.page.waitForTimeout(2000);
-    const play = await page.screenshot('play.png');
-    assert.ok((await change(page, home, play, { x: 540, y: 1200, width: 1000, height: 300 })) > 20,
-      'the play screen with its podiums replaced the home screen');
+    const podiums = { x: 540, y: 1200, width: 1000, height: 300 };
+    const play = await waitForScreen(page, 'play.png', async (png) => (await change(page, home, png, podiums)) > 20);
+    assert.ok(play, 'the play screen with its podiums replaced the home screen');
+    await page.page.waitForTimeout(500);
 
     // An item dragged onto a podium stands on it; the podium beside it stays empty.
-    await page.drag(kItems[0], kSlots[0], 0.4);
-    await page.page.waitForTimeout(1000);
-    const equipped = await page.screenshot('play_equipped.png');
     const podium = (at) => ({ x: at[0], y: at[1] + 60, width: 120, height: 160 });
-    assert.ok((await change(page, play, equipped, podium(kSlots[0]))) > 15, 'the item stands on @Slot_0');
-    assert.ok((await change(page, play, equipped, podium(kSlots[1]))) < 5, '@Slot_1 is still empty');
+    const settled = await page.screenshot();
+    await page.drag(kItems[0], kSlots[0], 0.4);
+    const equipped = await waitForScreen(page, 'play_equipped.png', async (png) =>
+      (await change(page, settled, png, podium(kSlots[0]))) > 15, 10);
+    assert.ok(equipped, 'the item stands on @Slot_0');
+    assert.ok((await change(page, settled, equipped, podium(kSlots[1]))) < 5, '@Slot_1 is still empty');
 
     // A second item joins mid-cycle and waits for the boundary: every cycle of the capture
     // restarts on one grid, and the mix is audible throughout.
@@ -171,10 +188,15 @@ test('the page plays the first session and keeps its consent answer across a rel
         `a restart at ${(b.at / audio.sampleRate).toFixed(2)} s (rise ${b.rise.toFixed(2)}, RMS ${b.level.toFixed(4)})`);
 
     // The answer is kept in the data folder on IndexedDB: the next run shows no consent form.
+    // The next run goes from its loading screen to home without the form.
     await page.reload();
-    await page.waitFrames(30);
-    const reloaded = await page.screenshot('reloaded_loading.png');
-    assert.ok(!(await consentShown(page, reloaded)), 'no consent form after the reload');
+    let asked = false;
+    const homeAgain = await waitForScreen(page, 'reloaded_home.png', async (png) => {
+      if (await consentShown(page, png)) asked = true;
+      return (await change(page, home, png, playButton)) < 5;
+    });
+    assert.ok(homeAgain, 'home again after the reload');
+    assert.ok(!asked, 'no consent form after the reload');
   } finally {
     await page.close();
   }
