@@ -32,11 +32,10 @@ if (!chromium || !(await loadPlaywright())) {
 }
 
 // Points of the game's 1080x1920 screen (origin bottom-left, as in the headless scripts) where the
-// session's objects stand with the banner at the bottom: @ConsentForm/Consent, @PlayBtn, the
+// session's objects stand with the banner at the bottom: @ConsentForm/Consent, the
 // first two items of the first mode's tray (drums that no ad locks) and the podiums @Slot_0 and
 // @Slot_1.
 const kConsent = [332, 680];
-const kPlay = [540, 610];
 const kItems = [[120, 800], [286, 800]];
 const kSlots = [[90, 1260], [270, 1260]];
 // A strip of the consent form's panel left of its text: the panel's light grey, which neither the
@@ -68,21 +67,62 @@ async function consentShown(page, png) {
   return grey / pixels.length > 0.9;
 }
 
-// The mean per-channel difference of a rectangle of the game's screen between two screenshots.
-async function change(page, before, after, { x, y, width, height }) {
+// The PLAY button's green: the part of a strip down the middle of the home screen that is in it,
+// and the strip's green centre in game coordinates (the button sits higher once a banner shows).
+const kPlayStrip = { x: 540, y: 600, width: 160, height: 400 };
+async function playButton(page, png) {
+  const pixels = await pixelsOf(page, png, kPlayStrip);
+  const side = Math.round(kPlayStrip.width * (await page.screenBox()).scale);
+  let green = 0, rows = 0;
+  pixels.forEach(([r, g, b], i) => {
+    if (g > 150 && g > r + 50 && g > b + 50) {
+      ++green;
+      rows += Math.floor(i / side);
+    }
+  });
+  if (green === 0) return { share: 0 };
+  const scale = (await page.screenBox()).scale;
+  const centre = kPlayStrip.y + kPlayStrip.height / 2 - rows / green / scale;
+  return { share: green / pixels.length, at: [kPlayStrip.x, Math.round(centre)] };
+}
+async function homeShown(page, png) {
+  return !(await consentShown(page, png)) && (await playButton(page, png)).share > 0.15;
+}
+
+// The simulated banner's dark band along the bottom of the screen; the play screen's tray and
+// podiums move up when it shows, and the positions above are those with it.
+const kBannerBand = { x: 700, y: 40, width: 200, height: 40 };
+async function bannerShown(page, png) {
+  const pixels = await pixelsOf(page, png, kBannerBand);
+  return pixels.filter((p) => p.every((v) => v < 90)).length / pixels.length > 0.6;
+}
+
+// A full-screen simulated ad (the app-open ad a later start shows): its dark page across the middle
+// of the screen, and its Close button at the top right.
+const kAdPage = { x: 540, y: 1300, width: 600, height: 200 };
+const kAdClose = [976, 1818];
+async function adShown(page, png) {
+  const pixels = await pixelsOf(page, png, kAdPage);
+  return pixels.filter((p) => p.every((v) => v < 50)).length / pixels.length > 0.95;
+}
+
+// The mean per-channel difference between a rectangle of the game's screen in one screenshot and
+// a rectangle of the same size in another (the same one by default).
+async function change(page, before, after, rect, otherRect = rect) {
   const a = decodePng(before), b = decodePng(after);
   const box = await page.screenBox();
-  const left = Math.round(box.left + (x - width / 2) * box.scale);
-  const top = Math.round(box.top + (GAME_HEIGHT - y - height / 2) * box.scale);
-  let sum = 0, count = 0;
-  for (let py = top; py < top + height * box.scale; ++py)
-    for (let px = left; px < left + width * box.scale; ++px)
-      for (let c = 0; c < 3; ++c) {
-        const i = (py * a.width + px) * 4 + c;
-        sum += Math.abs(a.rgba[i] - b.rgba[i]);
-        ++count;
-      }
-  return sum / count;
+  const corner = ({ x, y, width, height }) => [
+    Math.round(box.left + (x - width / 2) * box.scale),
+    Math.round(box.top + (GAME_HEIGHT - y - height / 2) * box.scale),
+  ];
+  const [ax, ay] = corner(rect), [bx, by] = corner(otherRect);
+  const w = Math.round(rect.width * box.scale), h = Math.round(rect.height * box.scale);
+  let sum = 0;
+  for (let dy = 0; dy < h; ++dy)
+    for (let dx = 0; dx < w; ++dx)
+      for (let c = 0; c < 3; ++c)
+        sum += Math.abs(a.rgba[((ay + dy) * a.width + ax + dx) * 4 + c] - b.rgba[((by + dy) * b.width + bx + dx) * 4 + c]);
+  return sum / (w * h * 3);
 }
 
 // Takes screenshots until `check(png)` holds, for up to `seconds`; the last one is written as
@@ -146,15 +186,14 @@ test('the page plays the first session and keeps its consent answer across a rel
     await page.tap(kConsent);
 
     // The loading screen gives way to home, where the PLAY button stands.
-    const playButton = { x: kPlay[0], y: kPlay[1], width: 300, height: 120 };
-    const home = await waitForScreen(page, 'home.png', async (png) =>
-      !(await consentShown(page, png)) && (await change(page, loading, png, playButton)) > 20);
+    const home = await waitForScreen(page, 'home.png', (png) => homeShown(page, png));
     assert.ok(home, 'the home screen after the consent answer');
 
-    await page.tap(kPlay);
+    await page.tap((await playButton(page, home)).at);
     const podiums = { x: 540, y: 1200, width: 1000, height: 300 };
-    const play = await waitForScreen(page, 'play.png', async (png) => (await change(page, home, png, podiums)) > 20);
-    assert.ok(play, 'the play screen with its podiums replaced the home screen');
+    const play = await waitForScreen(page, 'play.png', async (png) =>
+      (await change(page, home, png, podiums)) > 20 && (await bannerShown(page, png)));
+    assert.ok(play, 'the play screen with its podiums and the banner below replaced the home screen');
     await page.page.waitForTimeout(500);
 
     // An item dragged onto a podium stands on it; the podium beside it stays empty.
@@ -164,7 +203,12 @@ test('the page plays the first session and keeps its consent answer across a rel
     const equipped = await waitForScreen(page, 'play_equipped.png', async (png) =>
       (await change(page, settled, png, podium(kSlots[0]))) > 15, 10);
     assert.ok(equipped, 'the item stands on @Slot_0');
-    assert.ok((await change(page, settled, equipped, podium(kSlots[1]))) < 5, '@Slot_1 is still empty');
+    // The empty podiums move with the music alike: the one beside looks like one further along.
+    const further = podium([kSlots[1][0] + 3 * (kSlots[1][0] - kSlots[0][0]), kSlots[1][1]]);
+    const beside = await change(page, equipped, equipped, podium(kSlots[1]), further);
+    const taken = await change(page, equipped, equipped, podium(kSlots[0]), further);
+    assert.ok(beside < 5 && taken > 15,
+      `@Slot_1 is still empty: it differs from an empty podium by ${beside.toFixed(2)}, @Slot_0 by ${taken.toFixed(2)}`);
 
     // A second item joins mid-cycle and waits for the boundary: every cycle of the capture
     // restarts on one grid, and the mix is audible throughout.
@@ -190,11 +234,17 @@ test('the page plays the first session and keeps its consent answer across a rel
     // The answer is kept in the data folder on IndexedDB: the next run shows no consent form.
     // The next run goes from its loading screen to home without the form.
     await page.reload();
-    let asked = false;
+    let asked = false, ads = 0;
     const homeAgain = await waitForScreen(page, 'reloaded_home.png', async (png) => {
       if (await consentShown(page, png)) asked = true;
-      return (await change(page, home, png, playButton)) < 5;
+      if (await adShown(page, png)) {
+        ++ads;
+        await page.tap(kAdClose);
+        return false;
+      }
+      return homeShown(page, png);
     });
+    t.diagnostic(`after the reload: ${ads} screenshots of an app-open ad, closed`);
     assert.ok(homeAgain, 'home again after the reload');
     assert.ok(!asked, 'no consent form after the reload');
   } finally {
