@@ -141,51 +141,46 @@ std::vector<std::vector<float>> MakeBuffers() {
     return buffers;
 }
 
-void BM_Accumulate32Buffers(benchmark::State& state) {
+// Adds up the 32 buffers from `frame` into `out`; with `prefetch`, asks for the next buffer's
+// samples a cache line at a time while it adds up the current one.
+void AccumulateBlock(const std::vector<std::vector<float>>& buffers, std::int64_t frame, bool prefetch,
+                     std::vector<float>& out) {
+    std::fill(out.begin(), out.end(), 0.0f);
+    for (int v = 0; v < kVoices; ++v) {
+        if (prefetch && v + 1 < kVoices) {
+            const int channels = BufferChannels(v + 1);
+            const float* next = buffers[static_cast<size_t>(v + 1)].data() + channels * frame;
+            for (int k = 0; k < channels * kBlock; k += 16)  // a cache line of floats
+                __builtin_prefetch(next + k);
+        }
+        const float gain = 0.5f + 0.01f * static_cast<float>(v);
+        const std::vector<float>& buffer = buffers[static_cast<size_t>(v)];
+        if (v % 2 == 0)
+            AccumulateStereo(out.data(), buffer.data() + 2 * frame, gain, kBlock);
+        else
+            AccumulateMono(out.data(), buffer.data() + frame, gain, kBlock);
+    }
+}
+
+void AccumulateBuffers(benchmark::State& state, bool prefetch) {
     const std::vector<std::vector<float>> buffers = MakeBuffers();
     std::vector<float> out(2 * kBlock);
     std::int64_t frame = 0;
     for (auto _ : state) {
-        std::fill(out.begin(), out.end(), 0.0f);
-        for (int v = 0; v < kVoices; ++v) {
-            const float gain = 0.5f + 0.01f * static_cast<float>(v);
-            const std::vector<float>& buffer = buffers[static_cast<size_t>(v)];
-            if (v % 2 == 0)
-                AccumulateStereo(out.data(), buffer.data() + 2 * frame, gain, kBlock);
-            else
-                AccumulateMono(out.data(), buffer.data() + frame, gain, kBlock);
-        }
+        AccumulateBlock(buffers, frame, prefetch, out);
         frame = (frame + kBlock) % (kClipFrames - kBlock);
         benchmark::DoNotOptimize(out.data());
     }
     ReportFrames(state);
 }
+
+void BM_Accumulate32Buffers(benchmark::State& state) {
+    AccumulateBuffers(state, false);
+}
 BENCHMARK(BM_Accumulate32Buffers);
 
 void BM_Accumulate32BuffersPrefetched(benchmark::State& state) {
-    const std::vector<std::vector<float>> buffers = MakeBuffers();
-    std::vector<float> out(2 * kBlock);
-    std::int64_t frame = 0;
-    for (auto _ : state) {
-        std::fill(out.begin(), out.end(), 0.0f);
-        for (int v = 0; v < kVoices; ++v) {
-            if (v + 1 < kVoices) {
-                const int channels = BufferChannels(v + 1);
-                const float* next = buffers[static_cast<size_t>(v + 1)].data() + channels * frame;
-                for (int k = 0; k < channels * kBlock; k += 16)  // a cache line of floats
-                    __builtin_prefetch(next + k);
-            }
-            const float gain = 0.5f + 0.01f * static_cast<float>(v);
-            const std::vector<float>& buffer = buffers[static_cast<size_t>(v)];
-            if (v % 2 == 0)
-                AccumulateStereo(out.data(), buffer.data() + 2 * frame, gain, kBlock);
-            else
-                AccumulateMono(out.data(), buffer.data() + frame, gain, kBlock);
-        }
-        frame = (frame + kBlock) % (kClipFrames - kBlock);
-        benchmark::DoNotOptimize(out.data());
-    }
-    ReportFrames(state);
+    AccumulateBuffers(state, true);
 }
 BENCHMARK(BM_Accumulate32BuffersPrefetched);
 

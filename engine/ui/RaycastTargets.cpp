@@ -199,15 +199,11 @@ void RaycastTargets::RefreshGrid() {
         rowsPerUnit_ = static_cast<float>(rows) / height;
         counts.assign(columns * rows, 0);
         size_t entries = 0;
-        for (size_t i = 0; i < count; ++i) {
-            if (!(minX_[i] <= maxX_[i] && minY_[i] <= maxY_[i])) continue;
-            const size_t c0 = ColumnOf(minX_[i]), c1 = ColumnOf(maxX_[i]);
-            const size_t r0 = RowOf(minY_[i]), r1 = RowOf(maxY_[i]);
-            for (size_t r = r0; r <= r1; ++r)
-                for (size_t c = c0; c <= c1; ++c)
-                    ++counts[r * columns + c];
-            entries += (c1 - c0 + 1) * (r1 - r0 + 1);
-        }
+        for (size_t i = 0; i < count; ++i)
+            ForEachCellOf(i, [&](size_t cell) {
+                ++counts[cell];
+                ++entries;
+            });
         if (entries <= kEntriesPerTarget * placed + columns * rows || (columns == 1 && rows == 1)) break;
         columns = (columns + 1) / 2;
         rows = (rows + 1) / 2;
@@ -218,14 +214,8 @@ void RaycastTargets::RefreshGrid() {
         cellStart_[cell + 1] = cellStart_[cell] + counts[cell];
     cellTargets_.resize(cellStart_.back());
     std::vector<std::uint32_t> next(cellStart_.begin(), cellStart_.end() - 1);
-    for (size_t i = 0; i < count; ++i) {
-        if (!(minX_[i] <= maxX_[i] && minY_[i] <= maxY_[i])) continue;
-        const size_t c0 = ColumnOf(minX_[i]), c1 = ColumnOf(maxX_[i]);
-        const size_t r0 = RowOf(minY_[i]), r1 = RowOf(maxY_[i]);
-        for (size_t r = r0; r <= r1; ++r)
-            for (size_t c = c0; c <= c1; ++c)
-                cellTargets_[next[r * columns_ + c]++] = static_cast<std::uint32_t>(i);
-    }
+    for (size_t i = 0; i < count; ++i)
+        ForEachCellOf(i, [&](size_t cell) { cellTargets_[next[cell]++] = static_cast<std::uint32_t>(i); });
 }
 
 bool RaycastTargets::Hits(size_t index, Vector2 screenPoint) const {

@@ -42,6 +42,17 @@ private:
     // The cell of the grid that holds a point, the nearest one for a point outside the grid.
     size_t ColumnOf(float x) const;
     size_t RowOf(float y) const;
+    // Calls fn(cell) for every cell of the grid that target i's bounds touch; a target
+    // without bounds touches none.
+    template <class Fn>
+    void ForEachCellOf(size_t i, Fn&& fn) const {
+        if (!(minX_[i] <= maxX_[i] && minY_[i] <= maxY_[i])) return;
+        const size_t c0 = ColumnOf(minX_[i]), c1 = ColumnOf(maxX_[i]);
+        const size_t r0 = RowOf(minY_[i]), r1 = RowOf(maxY_[i]);
+        for (size_t r = r0; r <= r1; ++r)
+            for (size_t c = c0; c <= c1; ++c)
+                fn(r * columns_ + c);
+    }
     // Visits the targets of the point's cell whose bounds hold the point, topmost first, until
     // `visit` returns false.
     template <class Visit>
