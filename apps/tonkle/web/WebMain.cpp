@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <utility>
@@ -43,6 +44,10 @@ public:
     // The data folder has been read: the game starts.
     void Start() {
         std::optional<engine::ApplicationConfig> application = tonkle_app::GameApplicationConfig(options_);
+        if (!application) {
+            tonkle_page_failed("the game has no data folder");
+            return;
+        }
         engine::HostConfig config;
         config.engine.application = std::move(*application);
         // A person at a page gets a new game each time, as at a window.
